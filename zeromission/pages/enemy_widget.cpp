@@ -1,0 +1,3 @@
+#include "zeromission/pages/enemy_widget.h"
+
+EnemyWidget::EnemyWidget(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "zeromission/pages/item_widget.h"
+
+ItemWidget::ItemWidget(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "zeromission/pages/music_widget.h"
+
+MusicWidget::MusicWidget(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "zeromission/pages/statue_widget.h"
+
+StatueWidget::StatueWidget(QWidget *parent) : QTabWidget(parent) {}

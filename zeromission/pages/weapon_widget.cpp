@@ -1,0 +1,3 @@
+#include "zeromission/pages/weapon_widget.h"
+
+WeaponWidget::WeaponWidget(QWidget *parent) : QWidget(parent) {}
