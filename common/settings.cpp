@@ -1,0 +1,243 @@
+#include "common/settings.h"
+
+#include "common/errors.h"
+
+#include <QDir>
+#include <QSettings>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <optional>
+
+namespace {
+
+bool isText(const QVariant &value) {
+    return value.typeId() == QMetaType::QString;
+}
+
+bool isFloat(const QVariant &value) {
+    const int id = value.typeId();
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+// Truth values count as numbers, as 0 and 1.
+bool isNumber(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct IntegerText {
+    bool ok = false;             // the text is a decimal integer
+    bool zero = false;           // ... whose value is 0
+    std::optional<qint64> value; // ... and this value, when it fits in 64 bits
+};
+
+// A decimal integer with blanks around it and an optional sign; nothing else ("0.0", "1e3", "" fail).
+IntegerText readIntegerText(const QString &text) {
+    IntegerText result;
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    if (i == t.size())
+        return result;
+    bool zero = true;
+    for (qsizetype j = i; j < t.size(); ++j) {
+        const char16_t c = t[j].unicode();
+        if (c < u'0' || c > u'9')
+            return result;
+        zero = zero && c == u'0';
+    }
+    result.ok = true;
+    result.zero = zero;
+    bool fits = false;
+    const qint64 v = t.toLongLong(&fits, 10);
+    if (fits)
+        result.value = v;
+    return result;
+}
+
+// A number as a 64-bit integer, floating-point values cut toward zero; nothing when it does not fit
+// (NaN and the infinities included), so no out-of-range cast ever happens.
+std::optional<qint64> numberToInteger(const QVariant &value) {
+    if (isFloat(value)) {
+        const double d = std::trunc(value.toDouble());
+        // 2^63 is exact as a double; every finite value below it and at least -2^63 fits.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong) {
+        const qulonglong u = value.toULongLong();
+        if (u > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return static_cast<qint64>(u);
+    }
+    return value.toLongLong();
+}
+
+QVariant defaultOf(const Settings::Table &table, const QString &name) {
+    for (const auto &entry : table)
+        if (entry.first == name)
+            return entry.second;
+    return {};
+}
+
+} // namespace
+
+Settings::Settings() {
+    setValue(QStringLiteral("conf"),
+             QVariant::fromValue(new QSettings(QStringLiteral("setting.ini"), QSettings::IniFormat)));
+    const KeySection keys = key_section();
+    QSettings *file = conf();
+    setValue(QStringLiteral("recentDir"), file->value(keys.at(0).second, QDir::currentPath()));
+    setValue(QStringLiteral("firstStart"), file->value(keys.at(1).second, 1));
+}
+
+Settings::~Settings() = default;
+
+QVariant Settings::value(const QString &name) const {
+    const auto it = m_values.constFind(name);
+    if (it == m_values.constEnd())
+        throw AttributeError(QStringLiteral("'Settings' object has no attribute '%1'").arg(name));
+    return *it;
+}
+
+void Settings::setValue(const QString &name, const QVariant &value) {
+    QVariant result;
+    if (name == QLatin1String("recentDir")) {
+        result = value;
+    } else if (name == QLatin1String("parseSpeed")) {
+        const QVariant fallback = defaultOf(defaults(), name);
+        double f = 0;
+        if (isNumber(value)) {
+            f = value.toDouble();
+        } else if (isText(value)) {
+            bool ok = false;
+            f = value.toString().trimmed().toDouble(&ok);
+            if (!ok)
+                f = fallback.toDouble();
+        } else {
+            throw TypeError(QStringLiteral("parseSpeed must be a number or a text"));
+        }
+        result = (f >= 0.0 && f <= 1.0) ? f : fallback.toDouble();
+    } else if (name == QLatin1String("firstStart")) {
+        int flag = defaultOf(defaults(), name).toInt();
+        if (isFloat(value)) {
+            const double d = value.toDouble();
+            if (std::isfinite(d))
+                flag = std::trunc(d) == 0.0 ? 0 : 1;
+        } else if (isNumber(value)) {
+            flag = value.toULongLong() == 0 ? 0 : 1;
+        } else if (isText(value)) {
+            const IntegerText n = readIntegerText(value.toString());
+            if (n.ok)
+                flag = n.zero ? 0 : 1;
+        }
+        result = flag;
+    } else if (name == QLatin1String("preloadTimeout") || name == QLatin1String("encodeTimeout")) {
+        std::optional<qint64> n;
+        if (isNumber(value))
+            n = numberToInteger(value);
+        else if (isText(value))
+            n = readIntegerText(value.toString()).value;
+        else
+            throw TypeError(QStringLiteral("%1 must be a number or a text").arg(name));
+        result = n ? QVariant(qlonglong(*n)) : QVariant(defaultOf(defaults(), name).toLongLong());
+    } else if (name == QLatin1String("conf") || name == QLatin1String("language") ||
+               name == QLatin1String("cmdLanguage") || name == QLatin1String("fontFamily") ||
+               name == QLatin1String("recentSavFile") || name == QLatin1String("encodeCacheDir") ||
+               name == QLatin1String("rawHevcExt")) {
+        result = value;
+    } else {
+        std::cout << "key='" << name.toStdString() << "'错误" << std::endl;
+        return;
+    }
+
+    if (name == QLatin1String("conf")) {
+        QSettings *adopted = qobject_cast<QSettings *>(result.value<QObject *>());
+        if (adopted != m_conf.get())
+            m_conf.reset(adopted);
+    }
+    m_values.insert(name, result);
+
+    for (const auto &key : key_section()) {
+        if (key.first != name)
+            continue;
+        // Stored first, then written, so a `conf` that is no QSettings fails only the write.
+        QSettings *file = conf();
+        if (!file)
+            throw AttributeError(QStringLiteral("conf has no attribute 'setValue'"));
+        file->setValue(key.second, result);
+    }
+}
+
+QString Settings::recentDir() const {
+    return value(QStringLiteral("recentDir")).toString();
+}
+
+void Settings::setRecentDir(const QString &dir) {
+    setValue(QStringLiteral("recentDir"), dir);
+}
+
+int Settings::firstStart() const {
+    return value(QStringLiteral("firstStart")).toInt();
+}
+
+void Settings::setFirstStart(const QVariant &flag) {
+    setValue(QStringLiteral("firstStart"), flag);
+}
+
+QSettings *Settings::conf() const {
+    const auto it = m_values.constFind(QStringLiteral("conf"));
+    if (it == m_values.constEnd())
+        return nullptr;
+    return qobject_cast<QSettings *>(it->value<QObject *>());
+}
+
+Settings::Table Settings::defaults() const {
+    return {
+        {QStringLiteral("firstStart"), 1},       {QStringLiteral("autoLoadSav"), 1},
+        {QStringLiteral("loadVideoCmd"), 0},     {QStringLiteral("rememberRecentDir"), 1},
+        {QStringLiteral("cacheMethod"), 0},      {QStringLiteral("preload"), 1},
+        {QStringLiteral("preloadTimeout"), 500}, {QStringLiteral("encodeTimeout"), 500},
+        {QStringLiteral("parseSpeed"), 0.5},     {QStringLiteral("rawHevcExt"), QStringLiteral("h265")},
+    };
+}
+
+Settings::KeySection Settings::key_section() const {
+    return {
+        {QStringLiteral("recentDir"), QStringLiteral("Recent/recentDir")},
+        {QStringLiteral("firstStart"), QStringLiteral("Others/firstStart")},
+    };
+}
+
+QMap<QString, QString> &Settings::language_codes() {
+    static QMap<QString, QString> codes{
+        {QStringLiteral("zh_CN"), QStringLiteral("简体中文")},
+        {QStringLiteral("eng"), QStringLiteral("English")},
+    };
+    return codes;
+}
+
+Settings &SETTINGS() {
+    static Settings settings;
+    return settings;
+}

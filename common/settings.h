@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QSettings;
+
+// The program's persistent settings: named values held in memory, of which `recentDir` and `firstStart`
+// are mirrored into "setting.ini" (INI format, working directory) on every assignment.
+class Settings {
+public:
+    // Name to value, in a fixed order (a QMap would sort the names).
+    using Table = QList<QPair<QString, QVariant>>;
+    // Setting name to its "Group/key" name in the file.
+    using KeySection = QList<QPair<QString, QString>>;
+
+    // Reads "setting.ini" in the current directory and writes both keys back.
+    Settings();
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    // The value last stored under `name`; AttributeError when nothing was ever stored there.
+    QVariant value(const QString &name) const;
+    // The one setter: converts by the name's rule, stores, and hands the two file keys to `conf`.
+    // TypeError for a value that is neither number nor text given to parseSpeed or a timeout;
+    // an unknown name only prints key='name'错误 on standard output.
+    // A QSettings* stored under "conf" is owned from then on; the one it replaces is deleted.
+    void setValue(const QString &name, const QVariant &value);
+
+    QString recentDir() const;
+    void setRecentDir(const QString &dir);
+    int firstStart() const;
+    void setFirstStart(const QVariant &flag);
+    // The QSettings the file keys are written through (nullptr when `conf` holds something else).
+    QSettings *conf() const;
+
+    // Fresh copies on every call.
+    Table defaults() const;
+    KeySection key_section() const;
+    // One map for the whole program: every call gives the same object.
+    static QMap<QString, QString> &language_codes();
+
+private:
+    QHash<QString, QVariant> m_values;
+    std::unique_ptr<QSettings> m_conf;
+};
+
+// The program's one settings object, made on first use over "setting.ini" in the directory that is
+// current at that moment; main touches it before the QApplication exists.
+Settings &SETTINGS();
