@@ -1,0 +1,512 @@
+#include "common/errors.h"
+#include "common/settings.h"
+
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+// Captures what is written to std::cout while it lives.
+class CoutCapture {
+public:
+    CoutCapture() : m_old(std::cout.rdbuf(m_buffer.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(m_old); }
+    QString text() const { return QString::fromStdString(m_buffer.str()); }
+
+private:
+    std::ostringstream m_buffer;
+    std::streambuf *m_old;
+};
+
+QString fileValue(const QString &key) {
+    QSettings file(QStringLiteral("setting.ini"), QSettings::IniFormat);
+    return file.value(key).toString();
+}
+
+void writeFile(const QString &name, const QByteArray &bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartWithoutFile();
+    void readsTheFile_data();
+    void readsTheFile();
+    void recentDirIsNeverValidated_data();
+    void recentDirIsNeverValidated();
+    void unwritableFileIsNoError();
+    void assignFirstStart_data();
+    void assignFirstStart();
+    void parseSpeed_data();
+    void parseSpeed();
+    void timeouts_data();
+    void timeouts();
+    void typeErrorKeepsTheOldValue_data();
+    void typeErrorKeepsTheOldValue();
+    void plainNamesStayUnchanged_data();
+    void plainNamesStayUnchanged();
+    void unknownNamePrintsAndStoresNothing_data();
+    void unknownNamePrintsAndStoresNothing();
+    void readingAnUnstoredNameFails();
+    void defaultsAreFreshCopies();
+    void keySectionIsAFreshCopy();
+    void languageCodesIsOneMap();
+    void confCanBeReplaced();
+    void confThatIsNoQSettings();
+    void theOneInstance();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previous;
+};
+
+void TestSettings::init() {
+    m_previous = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestSettings::cleanup() {
+    QDir::setCurrent(m_previous);
+    m_dir.reset();
+}
+
+void TestSettings::firstStartWithoutFile() {
+    CoutCapture out;
+    {
+        Settings settings;
+        QCOMPARE(settings.recentDir(), QDir::currentPath());
+        QVERIFY(QDir::isAbsolutePath(settings.recentDir()));
+        QCOMPARE(settings.value(QStringLiteral("recentDir")).typeId(), QMetaType::QString);
+        QCOMPARE(settings.firstStart(), 1);
+        QCOMPARE(settings.value(QStringLiteral("firstStart")), QVariant(1));
+        QVERIFY(settings.conf());
+        QCOMPARE(settings.value(QStringLiteral("conf")).value<QObject *>(), settings.conf());
+        QCOMPARE(settings.conf()->fileName(),
+                 QDir::current().absoluteFilePath(QStringLiteral("setting.ini")));
+        // Written at once, before anything syncs.
+        QCOMPARE(settings.conf()->value(QStringLiteral("Others/firstStart")), QVariant(1));
+        settings.conf()->sync();
+        QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), QDir::currentPath());
+        QCOMPARE(fileValue(QStringLiteral("Others/firstStart")), QStringLiteral("1"));
+    }
+    QFile file(QStringLiteral("setting.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("[Others]\nfirstStart=1\n"));
+    QVERIFY(text.contains("[Recent]\nrecentDir="));
+    QCOMPARE(out.text(), QString());
+    // Only the settings file: no other folder or file appears.
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("setting.ini")});
+}
+
+void TestSettings::readsTheFile_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("firstStart");
+    QTest::newRow("0") << QByteArray("firstStart=0") << 0;
+    QTest::newRow("00") << QByteArray("firstStart=00") << 0;
+    QTest::newRow("quoted blanks around 0") << QByteArray("firstStart=\" 0 \"") << 0;
+    QTest::newRow("-0") << QByteArray("firstStart=-0") << 0;
+    QTest::newRow("+0") << QByteArray("firstStart=+0") << 0;
+    QTest::newRow("1") << QByteArray("firstStart=1") << 1;
+    QTest::newRow("2") << QByteArray("firstStart=2") << 1;
+    QTest::newRow("-1") << QByteArray("firstStart=-1") << 1;
+    QTest::newRow("huge") << QByteArray("firstStart=123456789012345678901234567890") << 1;
+    QTest::newRow("yes") << QByteArray("firstStart=yes") << 1;
+    QTest::newRow("empty") << QByteArray("firstStart=") << 1;
+    QTest::newRow("0.0") << QByteArray("firstStart=0.0") << 1;
+    QTest::newRow("0x0") << QByteArray("firstStart=0x0") << 1;
+    QTest::newRow("1e0") << QByteArray("firstStart=1e0") << 1;
+    QTest::newRow("- 0") << QByteArray("firstStart=\"- 0\"") << 1;
+    QTest::newRow("list") << QByteArray("firstStart=0, 0") << 1;
+    QTest::newRow("key missing") << QByteArray("other=0") << 1;
+}
+
+void TestSettings::readsTheFile() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, firstStart);
+    writeFile(QStringLiteral("setting.ini"), "[Recent]\nrecentDir=/some/where\n\n[Others]\n" + line + "\n");
+    Settings settings;
+    QCOMPARE(settings.value(QStringLiteral("firstStart")), QVariant(firstStart));
+    QCOMPARE(settings.recentDir(), QStringLiteral("/some/where"));
+    settings.conf()->sync();
+    QCOMPARE(fileValue(QStringLiteral("Others/firstStart")), QString::number(firstStart));
+}
+
+void TestSettings::recentDirIsNeverValidated_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("recentDir");
+    QTest::newRow("gone") << QByteArray("recentDir=/no/such/folder") << QStringLiteral("/no/such/folder");
+    QTest::newRow("empty") << QByteArray("recentDir=") << QString();
+    QTest::newRow("relative") << QByteArray("recentDir=some/thing") << QStringLiteral("some/thing");
+    QTest::newRow("chinese") << QByteArray("recentDir=/游戏/rom") << QStringLiteral("/游戏/rom");
+}
+
+void TestSettings::recentDirIsNeverValidated() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, recentDir);
+    writeFile(QStringLiteral("setting.ini"), "[Recent]\n" + line + "\n");
+    Settings settings;
+    QCOMPARE(settings.recentDir(), recentDir);
+    settings.setRecentDir(QStringLiteral("/elsewhere"));
+    QCOMPARE(settings.recentDir(), QStringLiteral("/elsewhere"));
+    settings.setRecentDir(QString());
+    QCOMPARE(settings.recentDir(), QString());
+    settings.conf()->sync();
+    QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), QString());
+}
+
+// A folder in the file's place: nothing can be read or written, and nothing is reported.
+void TestSettings::unwritableFileIsNoError() {
+    QVERIFY(QDir::current().mkdir(QStringLiteral("setting.ini")));
+    CoutCapture out;
+    Settings settings;
+    QCOMPARE(settings.firstStart(), 1);
+    QCOMPARE(settings.recentDir(), QDir::currentPath());
+    settings.setFirstStart(0);
+    QCOMPARE(settings.firstStart(), 0);
+    settings.conf()->sync();
+    QCOMPARE(out.text(), QString());
+    QVERIFY(QFileInfo(QStringLiteral("setting.ini")).isDir());
+}
+
+void TestSettings::assignFirstStart_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("0") << QVariant(0) << 0;
+    QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << 0;
+    QTest::newRow("1") << QVariant(1) << 1;
+    QTest::newRow("7") << QVariant(7) << 1;
+    QTest::newRow("-1") << QVariant(-1) << 1;
+    QTest::newRow("longlong 0") << QVariant(qlonglong(0)) << 0;
+    QTest::newRow("ulonglong max") << QVariant(std::numeric_limits<qulonglong>::max()) << 1;
+    QTest::newRow("true") << QVariant(true) << 1;
+    QTest::newRow("false") << QVariant(false) << 0;
+    QTest::newRow("0.5 cut to 0") << QVariant(0.5) << 0;
+    QTest::newRow("-0.9 cut to 0") << QVariant(-0.9) << 0;
+    QTest::newRow("1.5") << QVariant(1.5) << 1;
+    QTest::newRow("1e300") << QVariant(1e300) << 1;
+    QTest::newRow("nan") << QVariant(std::nan("")) << 1;
+    QTest::newRow("inf") << QVariant(std::numeric_limits<double>::infinity()) << 1;
+    QTest::newRow("float 0.25") << QVariant(0.25f) << 0;
+    QTest::newRow("text 00") << QVariant(QStringLiteral("00")) << 0;
+    QTest::newRow("text blanks") << QVariant(QStringLiteral(" \t0 \n")) << 0;
+    QTest::newRow("text 2") << QVariant(QStringLiteral("2")) << 1;
+    QTest::newRow("text -1") << QVariant(QStringLiteral("-1")) << 1;
+    QTest::newRow("text yes") << QVariant(QStringLiteral("yes")) << 1;
+    QTest::newRow("text empty") << QVariant(QString()) << 1;
+    QTest::newRow("text 0.0") << QVariant(QStringLiteral("0.0")) << 1;
+    QTest::newRow("text 1_0") << QVariant(QStringLiteral("0_0")) << 1;
+    QTest::newRow("no value") << QVariant() << 1;
+    QTest::newRow("list") << QVariant(QVariantList{0}) << 1;
+    QTest::newRow("bytes") << QVariant(QByteArray("0")) << 1;
+}
+
+void TestSettings::assignFirstStart() {
+    QFETCH(QVariant, value);
+    QFETCH(int, stored);
+    Settings settings;
+    settings.setFirstStart(stored == 0 ? 1 : 0);
+    settings.setFirstStart(value);
+    QCOMPARE(settings.value(QStringLiteral("firstStart")), QVariant(stored));
+    QCOMPARE(settings.firstStart(), stored);
+    // Handed to the file at once.
+    QCOMPARE(settings.conf()->value(QStringLiteral("Others/firstStart")), QVariant(stored));
+    settings.conf()->sync();
+    QCOMPARE(fileValue(QStringLiteral("Others/firstStart")), QString::number(stored));
+    // The generic setter follows the same rule.
+    settings.setValue(QStringLiteral("firstStart"), value);
+    QCOMPARE(settings.firstStart(), stored);
+}
+
+void TestSettings::parseSpeed_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("text 0.25") << QVariant(QStringLiteral("0.25")) << 0.25;
+    QTest::newRow("text blanks") << QVariant(QStringLiteral("  0.75 ")) << 0.75;
+    QTest::newRow("text 1e-1") << QVariant(QStringLiteral("1e-1")) << 0.1;
+    QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << 0.0;
+    QTest::newRow("int 1") << QVariant(1) << 1.0;
+    QTest::newRow("int 0") << QVariant(0) << 0.0;
+    QTest::newRow("true") << QVariant(true) << 1.0;
+    QTest::newRow("0.3") << QVariant(0.3) << 0.3;
+    QTest::newRow("text 1.5") << QVariant(QStringLiteral("1.5")) << 0.5;
+    QTest::newRow("text -0.1") << QVariant(QStringLiteral("-0.1")) << 0.5;
+    QTest::newRow("text nan") << QVariant(QStringLiteral("nan")) << 0.5;
+    QTest::newRow("text inf") << QVariant(QStringLiteral("inf")) << 0.5;
+    QTest::newRow("text abc") << QVariant(QStringLiteral("abc")) << 0.5;
+    QTest::newRow("text empty") << QVariant(QString()) << 0.5;
+    QTest::newRow("int 2") << QVariant(2) << 0.5;
+    QTest::newRow("nan") << QVariant(std::nan("")) << 0.5;
+    QTest::newRow("-inf") << QVariant(-std::numeric_limits<double>::infinity()) << 0.5;
+}
+
+void TestSettings::parseSpeed() {
+    QFETCH(QVariant, value);
+    QFETCH(double, stored);
+    Settings settings;
+    settings.conf()->sync();
+    const QStringList keys = settings.conf()->allKeys();
+    settings.setValue(QStringLiteral("parseSpeed"), value);
+    const QVariant result = settings.value(QStringLiteral("parseSpeed"));
+    QCOMPARE(result.typeId(), QMetaType::Double);
+    QCOMPARE(result.toDouble(), stored);
+    // Never reaches the file.
+    QCOMPARE(settings.conf()->allKeys(), keys);
+}
+
+void TestSettings::timeouts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qlonglong>("stored");
+    for (const QString &name : {QStringLiteral("preloadTimeout"), QStringLiteral("encodeTimeout")}) {
+        const auto row = [&](const char *label) {
+            return &QTest::newRow(qPrintable(name + QLatin1Char(' ') + QLatin1String(label)));
+        };
+        *row("text 750") << name << QVariant(QStringLiteral("750")) << 750LL;
+        *row("2.9 cut") << name << QVariant(2.9) << 2LL;
+        *row("-2.9 cut") << name << QVariant(-2.9) << -2LL;
+        *row("text -3") << name << QVariant(QStringLiteral("-3")) << -3LL;
+        *row("text blanks") << name << QVariant(QStringLiteral(" +12 ")) << 12LL;
+        *row("int -100000") << name << QVariant(-100000) << -100000LL;
+        *row("true") << name << QVariant(true) << 1LL;
+        *row("text abc") << name << QVariant(QStringLiteral("abc")) << 500LL;
+        *row("text 2.9") << name << QVariant(QStringLiteral("2.9")) << 500LL;
+        *row("text empty") << name << QVariant(QString()) << 500LL;
+        *row("text too big") << name << QVariant(QStringLiteral("99999999999999999999")) << 500LL;
+        *row("nan") << name << QVariant(std::nan("")) << 500LL;
+        *row("1e30") << name << QVariant(1e30) << 500LL;
+    }
+}
+
+void TestSettings::timeouts() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(qlonglong, stored);
+    Settings settings;
+    settings.conf()->sync();
+    const QStringList keys = settings.conf()->allKeys();
+    settings.setValue(name, value);
+    QCOMPARE(settings.value(name).toLongLong(), stored);
+    QCOMPARE(settings.conf()->allKeys(), keys);
+}
+
+void TestSettings::typeErrorKeepsTheOldValue_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("good");
+    QTest::addColumn<QVariant>("bad");
+    for (const char *name : {"parseSpeed", "preloadTimeout", "encodeTimeout"}) {
+        const QString n = QString::fromLatin1(name);
+        const QVariant good = n == QLatin1String("parseSpeed") ? QVariant(0.25) : QVariant(qlonglong(750));
+        QTest::newRow(qPrintable(n + QStringLiteral(" no value"))) << n << good << QVariant();
+        QTest::newRow(qPrintable(n + QStringLiteral(" list"))) << n << good << QVariant(QVariantList{1});
+        QTest::newRow(qPrintable(n + QStringLiteral(" map"))) << n << good << QVariant(QVariantMap{});
+    }
+}
+
+void TestSettings::typeErrorKeepsTheOldValue() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, good);
+    QFETCH(QVariant, bad);
+    Settings settings;
+    QVERIFY_THROWS_EXCEPTION(TypeError, settings.setValue(name, bad));
+    QVERIFY_THROWS_EXCEPTION(AttributeError, settings.value(name));
+    settings.setValue(name, good);
+    QVERIFY_THROWS_EXCEPTION(TypeError, settings.setValue(name, bad));
+    QCOMPARE(settings.value(name), good);
+}
+
+void TestSettings::plainNamesStayUnchanged_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    for (const char *name :
+         {"language", "cmdLanguage", "fontFamily", "recentSavFile", "encodeCacheDir", "rawHevcExt"}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QVariant(QStringLiteral(" 任意 text "));
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + QStringLiteral(" list")))
+            << QString::fromLatin1(name) << QVariant(QVariantList{1, QStringLiteral("a")});
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + QStringLiteral(" no value")))
+            << QString::fromLatin1(name) << QVariant();
+    }
+}
+
+void TestSettings::plainNamesStayUnchanged() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    Settings settings;
+    settings.conf()->sync();
+    const QStringList keys = settings.conf()->allKeys();
+    CoutCapture out;
+    settings.setValue(name, value);
+    QCOMPARE(settings.value(name), value);
+    QCOMPARE(settings.value(name).typeId(), value.typeId());
+    QCOMPARE(out.text(), QString());
+    QCOMPARE(settings.conf()->allKeys(), keys);
+}
+
+void TestSettings::unknownNamePrintsAndStoresNothing_data() {
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"autoLoadSav", "loadVideoCmd", "rememberRecentDir", "cacheMethod", "preload",
+                             "default", "key_section", "language_codes", "recentdir", "FirstStart", "x y"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::newRow("empty") << QString();
+}
+
+void TestSettings::unknownNamePrintsAndStoresNothing() {
+    QFETCH(QString, name);
+    Settings settings;
+    settings.conf()->sync();
+    const QStringList keys = settings.conf()->allKeys();
+    {
+        CoutCapture out;
+        settings.setValue(name, QVariantMap{{QStringLiteral("a"), 1}});
+        QCOMPARE(out.text(), QStringLiteral("key='%1'错误\n").arg(name));
+    }
+    QVERIFY_THROWS_EXCEPTION(AttributeError, settings.value(name));
+    QCOMPARE(settings.conf()->allKeys(), keys);
+    QCOMPARE(settings.defaults().size(), 10);
+    QCOMPARE(settings.key_section().size(), 2);
+}
+
+void TestSettings::readingAnUnstoredNameFails() {
+    Settings settings;
+    for (const char *name : {"parseSpeed", "preloadTimeout", "language", "autoLoadSav", "default"}) {
+        try {
+            settings.value(QString::fromLatin1(name));
+            QFAIL("no error");
+        } catch (const AttributeError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("'Settings' object has no attribute '%1'").arg(QLatin1String(name)));
+        }
+    }
+}
+
+void TestSettings::defaultsAreFreshCopies() {
+    Settings settings;
+    const Settings::Table expected{
+        {QStringLiteral("firstStart"), 1},       {QStringLiteral("autoLoadSav"), 1},
+        {QStringLiteral("loadVideoCmd"), 0},     {QStringLiteral("rememberRecentDir"), 1},
+        {QStringLiteral("cacheMethod"), 0},      {QStringLiteral("preload"), 1},
+        {QStringLiteral("preloadTimeout"), 500}, {QStringLiteral("encodeTimeout"), 500},
+        {QStringLiteral("parseSpeed"), 0.5},     {QStringLiteral("rawHevcExt"), QStringLiteral("h265")},
+    };
+    Settings::Table first = settings.defaults();
+    QCOMPARE(first, expected);
+    QCOMPARE(first.at(8).second.typeId(), QMetaType::Double);
+    QCOMPARE(first.at(9).second.typeId(), QMetaType::QString);
+    QCOMPARE(first.at(6).second.typeId(), QMetaType::Int);
+
+    first[8].second = 0.9;
+    first[0].second = 0;
+    first.clear();
+    QCOMPARE(settings.defaults(), expected);
+    // The setter's fall-backs are untouched too.
+    settings.setValue(QStringLiteral("parseSpeed"), QStringLiteral("abc"));
+    QCOMPARE(settings.value(QStringLiteral("parseSpeed")), QVariant(0.5));
+    settings.setFirstStart(QStringLiteral("yes"));
+    QCOMPARE(settings.firstStart(), 1);
+}
+
+void TestSettings::keySectionIsAFreshCopy() {
+    Settings settings;
+    const Settings::KeySection expected{{QStringLiteral("recentDir"), QStringLiteral("Recent/recentDir")},
+                                        {QStringLiteral("firstStart"), QStringLiteral("Others/firstStart")}};
+    Settings::KeySection first = settings.key_section();
+    QCOMPARE(first, expected);
+    first[0].second = QStringLiteral("Elsewhere/dir");
+    first.append({QStringLiteral("parseSpeed"), QStringLiteral("Others/parseSpeed")});
+    QCOMPARE(settings.key_section(), expected);
+    settings.setRecentDir(QStringLiteral("/r"));
+    settings.setValue(QStringLiteral("parseSpeed"), 0.3);
+    QCOMPARE(settings.conf()->value(QStringLiteral("Recent/recentDir")), QVariant(QStringLiteral("/r")));
+    QVERIFY(!settings.conf()->contains(QStringLiteral("Elsewhere/dir")));
+    QVERIFY(!settings.conf()->contains(QStringLiteral("Others/parseSpeed")));
+}
+
+void TestSettings::languageCodesIsOneMap() {
+    Settings settings;
+    const QMap<QString, QString> expected{{QStringLiteral("zh_CN"), QStringLiteral("简体中文")},
+                                          {QStringLiteral("eng"), QStringLiteral("English")}};
+    QMap<QString, QString> &first = settings.language_codes();
+    QCOMPARE(first, expected);
+    QCOMPARE(&settings.language_codes(), &first);
+    first.insert(QStringLiteral("ja"), QStringLiteral("日本語"));
+    Settings other;
+    QCOMPARE(other.language_codes().value(QStringLiteral("ja")), QStringLiteral("日本語"));
+    first.remove(QStringLiteral("ja"));
+    QCOMPARE(Settings::language_codes(), expected);
+}
+
+void TestSettings::confCanBeReplaced() {
+    Settings settings;
+    settings.setFirstStart(0);
+    QPointer<QSettings> old = settings.conf();
+    auto *other = new QSettings(QStringLiteral("other.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("conf"), QVariant::fromValue(other));
+    QVERIFY(old.isNull()); // released
+    QCOMPARE(settings.conf(), other);
+    QCOMPARE(settings.value(QStringLiteral("conf")).value<QObject *>(), other);
+    other->sync();
+    QVERIFY(!QFileInfo::exists(QStringLiteral("other.ini"))); // the assignment wrote nothing
+
+    settings.setRecentDir(QStringLiteral("/new/dir"));
+    settings.setFirstStart(1);
+    other->sync();
+    QSettings otherFile(QStringLiteral("other.ini"), QSettings::IniFormat);
+    QCOMPARE(otherFile.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/new/dir"));
+    QCOMPARE(otherFile.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("1"));
+    QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), QDir::currentPath());
+    QCOMPARE(fileValue(QStringLiteral("Others/firstStart")), QStringLiteral("0"));
+
+    // Storing the same object again keeps it alive.
+    settings.setValue(QStringLiteral("conf"), QVariant::fromValue(other));
+    QCOMPARE(settings.conf(), other);
+    settings.setFirstStart(0);
+    QCOMPARE(other->value(QStringLiteral("Others/firstStart")), QVariant(0));
+}
+
+// Stored like any plain value; the next write of a file key stores its value and then fails.
+void TestSettings::confThatIsNoQSettings() {
+    Settings settings;
+    QPointer<QSettings> old = settings.conf();
+    settings.setValue(QStringLiteral("conf"), QStringLiteral("not a settings object"));
+    QVERIFY(old.isNull());
+    QCOMPARE(settings.conf(), nullptr);
+    QCOMPARE(settings.value(QStringLiteral("conf")), QVariant(QStringLiteral("not a settings object")));
+    QVERIFY_THROWS_EXCEPTION(AttributeError, settings.setRecentDir(QStringLiteral("/x")));
+    QCOMPARE(settings.recentDir(), QStringLiteral("/x"));
+    QVERIFY_THROWS_EXCEPTION(AttributeError, settings.setFirstStart(0));
+    QCOMPARE(settings.firstStart(), 0);
+    // Names without a file key are unaffected.
+    settings.setValue(QStringLiteral("parseSpeed"), 0.2);
+    QCOMPARE(settings.value(QStringLiteral("parseSpeed")), QVariant(0.2));
+}
+
+void TestSettings::theOneInstance() {
+    QVERIFY(!QFileInfo::exists(QStringLiteral("setting.ini")));
+    Settings &settings = SETTINGS();
+    QCOMPARE(&SETTINGS(), &settings);
+    QCOMPARE(settings.recentDir(), QDir::currentPath());
+    QCOMPARE(settings.firstStart(), 1);
+    settings.conf()->sync();
+    QCOMPARE(fileValue(QStringLiteral("Others/firstStart")), QStringLiteral("1"));
+    QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), QDir::currentPath());
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
