@@ -26,4 +26,12 @@ void information(QWidget *parent, const QString &title, const QString &text)
     show(QMessageBox::Information, parent, title, text);
 }
 
+bool question(QWidget *parent, const QString &title, const QString &text, Default defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(defaultButton == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace message_box

@@ -11,4 +11,8 @@ namespace message_box {
 void warning(QWidget *parent, const QString &title, const QString &text);
 void information(QWidget *parent, const QString &title, const QString &text);
 
+// A question with the buttons Yes and No; true when answered Yes (closing the box answers No).
+enum class Default { Yes, No };
+bool question(QWidget *parent, const QString &title, const QString &text, Default defaultButton);
+
 } // namespace message_box
