@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Modal message boxes with the single button Ok, also the default. Texts are shown as plain text,
+// Modal message boxes: notices with the single button Ok, also the default, and Yes/No questions.
+// Texts are shown as plain text,
 // so a path or a "<...>" is never taken for markup.
 namespace message_box {
 
