@@ -5,8 +5,7 @@
 class QWidget;
 
 // Modal message boxes: notices with the single button Ok, also the default, and Yes/No questions.
-// Texts are shown as plain text,
-// so a path or a "<...>" is never taken for markup.
+// Texts are shown as plain text, so a path or a "<...>" is never taken for markup.
 namespace message_box {
 
 void warning(QWidget *parent, const QString &title, const QString &text);
