@@ -1,0 +1,144 @@
+#include "fixtures/page_table.h"
+#include "widgets/hex_spin_box.h"
+#include "zeromission/pages/samus_widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using fixtures::EditorKind;
+
+namespace {
+
+constexpr auto Box = EditorKind::CheckBox;
+constexpr auto Hex = EditorKind::HexField;
+constexpr auto List = EditorKind::List;
+
+// The page as its tables give it: groups by column, top to bottom; editors by group and form row.
+const fixtures::PageTable SAMUS{
+    {
+        {u"跳跃"_s, 0, 1},
+        {u"变球"_s, 0, 3},
+        {u"出生点"_s, 0, 5},
+        {u"初始道具"_s, 1, 6},
+        {u"受伤"_s, 1, 2},
+        {u"强力抓"_s, 1, 4},
+        {u"其他"_s, 1, 7},
+    },
+    {
+        {u"跳跃"_s, Box, u"禁用蹬墙跳"_s, u"DisableWallJump"_s, 1},
+        {u"跳跃"_s, Hex, u"蹬墙跳X轴限制"_s, u"WalljumpXTime"_s, 2},
+        {u"跳跃"_s, Box, u"跳跃无旋转"_s, u"DisableSpinJump"_s, 3},
+        {u"跳跃"_s, Box, u"空间跳无延迟"_s, u"SpaceJumpNoDelay"_s, 4},
+        {u"跳跃"_s, Hex, u"空间跳间隔时间"_s, u"SpaceJumpDelayTime"_s, 5},
+        {u"跳跃"_s, Box, u"无重力服开启水中空间跳"_s, u"SpaceJumpUnderwater"_s, 6},
+        {u"变球"_s, Box, u"解除变球直接站立"_s, u"UnmorphStandAllUp"_s, 9},
+        {u"变球"_s, Box, u"炸弹会晃动屏幕并且使敌人掉落"_s, u"BombShakeEnemyFall"_s, 10},
+        {u"出生点"_s, Box, u"改变出生点并关闭睁眼动画"_s, u"StartPos"_s, 15},
+        {u"出生点"_s, List, u"初始区域"_s, {}, 0},
+        {u"出生点"_s, Hex, u"初始位置（门ID）"_s, {}, 0},
+        {u"出生点"_s, Hex, u"初始背景音乐"_s, {}, 0},
+        {u"初始道具"_s, Hex, u"初始能量"_s, u"StartEnergy"_s, 16},
+        {u"初始道具"_s, Hex, u"初始导弹"_s, u"StartMissile"_s, 17},
+        {u"初始道具"_s, Hex, u"初始超级导弹"_s, u"StartSuperMissile"_s, 18},
+        {u"初始道具"_s, Hex, u"初始超级炸弹"_s, u"StartPowerBomb"_s, 19},
+        {u"受伤"_s, Hex, u"无敌时间"_s, u"InvincibilityTime"_s, 7},
+        {u"受伤"_s, Box, u"不打断加速器蓄力状态"_s, u"ResetsShinesparkTimer"_s, 8},
+        {u"强力抓"_s, Box, u"开局强力抓"_s, u"PowerGripWork"_s, 12},
+        {u"强力抓"_s, Box, u"超级炸弹引爆时不会从墙角掉落"_s, u"GripPowerBomb"_s, 13},
+        {u"其他"_s, Box, u"无重力服开启水中团身攻击"_s, u"ScrewAttackUnderwater"_s, 11},
+        {u"其他"_s, Box, u"Samus speed no longer added to projectile speed like in SM"_s, u"SpeedNoAdd"_s,
+         14},
+    },
+    {12, 9, 1, 19},
+};
+
+} // namespace
+
+class TestSamusWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void pageMatchesItsTable();
+    void startPositionEditorsStartDisabledWithTheirFirstValues();
+    void startPositionEditorsFollowTheBox_data();
+    void startPositionEditorsFollowTheBox();
+    void startPositionEditorsKeepTheirContents();
+};
+
+void TestSamusWidget::pageMatchesItsTable() {
+    QWidget editor;
+    auto *page = new SamusWidget(&editor);
+    QCOMPARE(page->parentWidget(), &editor);
+    const QStringList mismatches = fixtures::page_mismatches(page, page->data, SAMUS);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u'\n')));
+    // The editor reaches these four by name: they must be the laid-out editors.
+    QCOMPARE(page->data.at(14).first, page->startPos);
+    QCOMPARE(page->startArea->parentWidget(), page->startPosGroup);
+    QCOMPARE(page->startDoor->parentWidget(), page->startPosGroup);
+    QCOMPARE(page->startMusic->parentWidget(), page->startPosGroup);
+}
+
+void TestSamusWidget::startPositionEditorsStartDisabledWithTheirFirstValues() {
+    SamusWidget page;
+    QVERIFY(!page.startPos->isChecked());
+    QVERIFY(!page.startArea->isEnabled());
+    QVERIFY(!page.startDoor->isEnabled());
+    QVERIFY(!page.startMusic->isEnabled());
+    QStringList items;
+    for (int i = 0; i < page.startArea->count(); ++i)
+        items << page.startArea->itemText(i);
+    QCOMPARE(items, (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+    QCOMPARE(page.startArea->currentText(), u"0"_s);
+    QVERIFY(!page.startArea->isEditable());
+    // Not blank, so a write is possible before any load has filled them.
+    QCOMPARE(page.startDoor->text(), u"0"_s);
+    QCOMPARE(page.startMusic->text(), u"0"_s);
+}
+
+void TestSamusWidget::startPositionEditorsFollowTheBox_data() {
+    QTest::addColumn<Qt::CheckState>("state");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("checked") << Qt::Checked << true;
+    QTest::newRow("partially checked") << Qt::PartiallyChecked << true;
+    QTest::newRow("unchecked again") << Qt::Unchecked << false;
+}
+
+void TestSamusWidget::startPositionEditorsFollowTheBox() {
+    QFETCH(Qt::CheckState, state);
+    QFETCH(bool, enabled);
+    SamusWidget page;
+    page.startPos->setTristate(true);
+    // Start from the opposite state, so that the change under test is a real one.
+    page.startPos->setCheckState(enabled ? Qt::Unchecked : Qt::Checked);
+    QCOMPARE(page.startArea->isEnabled(), !enabled);
+    page.startPos->setCheckState(state);
+    QCOMPARE(page.startArea->isEnabled(), enabled);
+    QCOMPARE(page.startDoor->isEnabled(), enabled);
+    QCOMPARE(page.startMusic->isEnabled(), enabled);
+    // The box itself is left alone, and disabling it changes nothing on the three.
+    page.startPos->setDisabled(true);
+    QCOMPARE(page.startPos->checkState(), state);
+    QCOMPARE(page.startArea->isEnabled(), enabled);
+    QCOMPARE(page.startMusic->isEnabled(), enabled);
+}
+
+void TestSamusWidget::startPositionEditorsKeepTheirContents() {
+    SamusWidget page;
+    page.startPos->setChecked(true);
+    page.startArea->setCurrentText(u"3"_s);
+    page.startDoor->setText(u"1A"_s);
+    page.startMusic->clear();
+    page.startPos->setChecked(false);
+    page.startPos->setChecked(true);
+    QCOMPARE(page.startArea->currentText(), u"3"_s);
+    QCOMPARE(page.startDoor->text(), u"1A"_s);
+    // An emptied field stays empty: the page brings back no "0".
+    QCOMPARE(page.startMusic->text(), QString());
+    QVERIFY(page.startPos->styleSheet().isEmpty());
+    QVERIFY(page.startDoor->styleSheet().isEmpty());
+}
+
+QTEST_MAIN(TestSamusWidget)
+#include "tst_samus_widget.moc"
