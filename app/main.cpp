@@ -1,10 +1,5 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/startup.h"
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+int main(int argc, char *argv[]) {
+    return startup::run(argc, argv);
 }

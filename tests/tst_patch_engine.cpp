@@ -30,21 +30,22 @@ private slots:
     void parseHexByte();
 };
 
-void TestPatchEngine::toggleState_data()
-{
+void TestPatchEngine::toggleState_data() {
     QTest::addColumn<PatchList>("patches");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("offset");
     QTest::addColumn<ToggleState>("state");
 
-    QTest::newRow("equal pair: old") << EQUAL_FIRST << QByteArray("\x04\x49", 2) << 0x100 << ToggleState::Unpatched;
-    QTest::newRow("equal pair: new") << EQUAL_FIRST << QByteArray("\x04\xE0", 2) << 0x100 << ToggleState::Patched;
+    QTest::newRow("equal pair: old") << EQUAL_FIRST << QByteArray("\x04\x49", 2) << 0x100
+                                     << ToggleState::Unpatched;
+    QTest::newRow("equal pair: new") << EQUAL_FIRST << QByteArray("\x04\xE0", 2) << 0x100
+                                     << ToggleState::Patched;
     QTest::newRow("equal pair: other first byte")
         << EQUAL_FIRST << QByteArray("\x05\xE0", 2) << 0x100 << ToggleState::Foreign;
     QTest::newRow("equal pair: other second byte")
         << EQUAL_FIRST << QByteArray("\x04\x00", 2) << 0x100 << ToggleState::Foreign;
-    QTest::newRow("variable: all old") << WITH_VARIABLE << QByteArray("\x05\x00\x01", 3) << 0x200
-                                       << ToggleState::Unpatched;
+    QTest::newRow("variable: all old")
+        << WITH_VARIABLE << QByteArray("\x05\x00\x01", 3) << 0x200 << ToggleState::Unpatched;
     QTest::newRow("variable: fixed new, any variable")
         << WITH_VARIABLE << QByteArray("\x06\x7F\x29", 3) << 0x200 << ToggleState::Patched;
     QTest::newRow("variable: fixed old, variable changed")
@@ -53,8 +54,7 @@ void TestPatchEngine::toggleState_data()
         << PatchList{{0x300, 0xE0, 0x28}} << QByteArray("\xE0", 1) << 0x300 << ToggleState::Unpatched;
 }
 
-void TestPatchEngine::toggleState()
-{
+void TestPatchEngine::toggleState() {
     QFETCH(PatchList, patches);
     QFETCH(QByteArray, bytes);
     QFETCH(int, offset);
@@ -64,8 +64,7 @@ void TestPatchEngine::toggleState()
     QCOMPARE(patch_engine::toggle_state(rom, patches), state);
 }
 
-void TestPatchEngine::choiceIndex_data()
-{
+void TestPatchEngine::choiceIndex_data() {
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("index");
     QTest::newRow("first") << 0x01 << 0;
@@ -75,8 +74,7 @@ void TestPatchEngine::choiceIndex_data()
     QTest::newRow("high byte not allowed") << 0xF0 << -1;
 }
 
-void TestPatchEngine::choiceIndex()
-{
+void TestPatchEngine::choiceIndex() {
     QFETCH(int, byte);
     QFETCH(int, index);
     const ByteSetting icon{0x10, 0x01, std::vector<quint8>{0x01, 0x02, 0x03, 0x08, 0x0A, 0x0C, 0x0E}};
@@ -85,8 +83,7 @@ void TestPatchEngine::choiceIndex()
     QCOMPARE(patch_engine::choice_index(rom, icon).value_or(-1), index);
 }
 
-void TestPatchEngine::storeToggle()
-{
+void TestPatchEngine::storeToggle() {
     QByteArray rom(0x400, '\x55');
     patch_engine::store_toggle(rom, WITH_VARIABLE, true, {0x03});
     QCOMPARE(rom.mid(0x200, 3), QByteArray("\x06\x03\x29", 3));
@@ -96,8 +93,7 @@ void TestPatchEngine::storeToggle()
     QCOMPARE(rom.count('\x55'), 0x400 - 3);
 }
 
-void TestPatchEngine::hexText_data()
-{
+void TestPatchEngine::hexText_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("0") << 0 << "0";
@@ -107,15 +103,13 @@ void TestPatchEngine::hexText_data()
     QTest::newRow("ff") << 0xFF << "ff";
 }
 
-void TestPatchEngine::hexText()
-{
+void TestPatchEngine::hexText() {
     QFETCH(int, value);
     QFETCH(QString, text);
     QCOMPARE(patch_engine::hex_text(static_cast<quint8>(value)), text);
 }
 
-void TestPatchEngine::parseHexByte_data()
-{
+void TestPatchEngine::parseHexByte_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
     QTest::newRow("a") << "a" << 0x0A;
@@ -125,8 +119,7 @@ void TestPatchEngine::parseHexByte_data()
     QTest::newRow("too big") << "100" << -1;
 }
 
-void TestPatchEngine::parseHexByte()
-{
+void TestPatchEngine::parseHexByte() {
     QFETCH(QString, text);
     QFETCH(int, value);
     const auto parsed = patch_engine::parse_hex_byte(text);

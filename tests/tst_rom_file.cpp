@@ -29,34 +29,31 @@ private:
     const QByteArray m_new = QByteArray(4096, 'n');
 };
 
-void TestRomFile::init()
-{
+void TestRomFile::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("rom.gba"));
     QVERIFY(fixtures::writeFile(m_path, m_old));
 }
 
-void TestRomFile::replacesTheWholeFile()
-{
+void TestRomFile::replacesTheWholeFile() {
     QCOMPARE(rom_file::check_writable(m_path), WriteResult::Written);
     QCOMPARE(fixtures::readFile(m_path), m_old);
     QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
     QCOMPARE(fixtures::readFile(m_path), m_new);
     // No temporary file is left behind.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rom.gba")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("rom.gba")});
 }
 
-void TestRomFile::keepsPermissions()
-{
+void TestRomFile::keepsPermissions() {
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(m_path, permissions));
     QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
     QCOMPARE(QFile::permissions(m_path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
 }
 
-void TestRomFile::writesThroughASymlink()
-{
+void TestRomFile::writesThroughASymlink() {
     const QString link = m_dir->filePath(QStringLiteral("link.gba"));
     QVERIFY(QFile::link(m_path, link));
     QCOMPARE(rom_file::check_writable(link), WriteResult::Written);
@@ -65,8 +62,7 @@ void TestRomFile::writesThroughASymlink()
     QCOMPARE(fixtures::readFile(m_path), m_new);
 }
 
-void TestRomFile::recreatesADeletedFile()
-{
+void TestRomFile::recreatesADeletedFile() {
     QVERIFY(QFile::remove(m_path));
     QCOMPARE(rom_file::check_writable(m_path), WriteResult::Written);
     QVERIFY(!QFile::exists(m_path));
@@ -74,8 +70,7 @@ void TestRomFile::recreatesADeletedFile()
     QCOMPARE(fixtures::readFile(m_path), m_new);
 }
 
-void TestRomFile::writesWhileAReadHandleIsOpen()
-{
+void TestRomFile::writesWhileAReadHandleIsOpen() {
     QFile held(m_path);
     QVERIFY(held.open(QIODevice::ReadOnly));
     QCOMPARE(rom_file::check_writable(m_path), WriteResult::Written);
@@ -83,15 +78,13 @@ void TestRomFile::writesWhileAReadHandleIsOpen()
     QCOMPARE(fixtures::readFile(m_path), m_new);
 }
 
-void TestRomFile::pathsThatAreNoFile_data()
-{
+void TestRomFile::pathsThatAreNoFile_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("folder gone") << "gone/rom.gba";
     QTest::newRow("a directory") << "dir";
 }
 
-void TestRomFile::pathsThatAreNoFile()
-{
+void TestRomFile::pathsThatAreNoFile() {
     QFETCH(QString, name);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir")));
     const QString path = m_dir->filePath(name);
@@ -100,8 +93,7 @@ void TestRomFile::pathsThatAreNoFile()
     QVERIFY(!QFileInfo(path).isFile());
 }
 
-void TestRomFile::refusals_data()
-{
+void TestRomFile::refusals_data() {
     QTest::addColumn<bool>("fileReadOnly");
     QTest::addColumn<bool>("folderReadOnly");
     QTest::newRow("read-only file") << true << false;
@@ -109,8 +101,7 @@ void TestRomFile::refusals_data()
 }
 
 // The file system only refuses an unprivileged user: CTest runs this again as one when run as root.
-void TestRomFile::refusals()
-{
+void TestRomFile::refusals() {
     if (geteuid() == 0)
         QSKIP("root ignores permission bits; covered by the unprivileged run");
     QFETCH(bool, fileReadOnly);
@@ -122,7 +113,8 @@ void TestRomFile::refusals()
     QCOMPARE(rom_file::check_writable(m_path), WriteResult::Refused);
     QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Refused);
     QCOMPARE(fixtures::readFile(m_path), m_old);
-    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestRomFile)

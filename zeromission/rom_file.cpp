@@ -11,8 +11,7 @@ namespace rom_file {
 namespace {
 
 // The file a write really replaces: a symbolic link stays a link and its target is written.
-QFileInfo target_of(const QString &path)
-{
+QFileInfo target_of(const QString &path) {
     const QFileInfo info(path);
     if (info.isSymLink()) {
         const QString target = info.symLinkTarget();
@@ -24,8 +23,7 @@ QFileInfo target_of(const QString &path)
 
 } // namespace
 
-WriteResult check_writable(const QString &path)
-{
+WriteResult check_writable(const QString &path) {
     const QFileInfo target = target_of(path);
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
@@ -45,8 +43,7 @@ WriteResult check_writable(const QString &path)
     return WriteResult::Written;
 }
 
-WriteResult write_whole(const QString &path, const QByteArray &bytes)
-{
+WriteResult write_whole(const QString &path, const QByteArray &bytes) {
     const QFileInfo target = target_of(path);
     if (target.exists() && !target.isFile())
         return WriteResult::Failed;

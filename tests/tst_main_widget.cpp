@@ -1,0 +1,281 @@
+#include "app/main_widget.h"
+#include "common/settings.h"
+#include "fixtures/modal_catcher.h"
+#include "fixtures/rom_image.h"
+#include "widgets/path_line_edit.h"
+#include "zeromission/zero_mission_widget.h"
+#include "zeromission/zeromission_data.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QtTest>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+const QString UNKNOWN = QStringLiteral("无法识别该ROM，目前软件仅支持美版零点任务和美版融合！");
+const QString UNREADABLE = QStringLiteral("无法读取该文件，请确认它是存在且可读取的ROM文件！");
+const QString TOO_SHORT = QStringLiteral("该ROM文件过短，不是完整的美版零点任务ROM！");
+const QString ZERO_MISSION = QStringLiteral("密特罗德：零点任务");
+const QString FUSION = QStringLiteral("密特罗德：融合");
+
+enum Page { Blank = 0, Editor = 1, Refused = 2 };
+
+// Captures what the widget prints on standard output.
+class StdoutCapture {
+public:
+    StdoutCapture() : m_old(std::cout.rdbuf(m_buffer.rdbuf())) {}
+    ~StdoutCapture() { std::cout.rdbuf(m_old); }
+    QString text() const { return QString::fromStdString(m_buffer.str()); }
+
+private:
+    std::stringstream m_buffer;
+    std::streambuf *m_old;
+};
+
+QByteArray withByte(QByteArray bytes, qsizetype offset, char byte) {
+    bytes[offset] = byte;
+    return bytes;
+}
+
+} // namespace
+
+class TestMainWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsEmpty();
+    void recognition_data();
+    void recognition();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void zeroMissionSharesTheImageWithTheEditor();
+    void refusalAfterZeroMissionKeepsTheImage();
+    void fusionLeavesTheEditorsImage();
+    void closeEmptiesTheSharedImage();
+    void samePathLoadsNothing();
+
+private:
+    QString fileWith(const QByteArray &bytes, const QString &name = QStringLiteral("rom.gba"));
+    void open(const QString &path);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWidget> m_widget;
+    std::unique_ptr<fixtures::ModalCatcher> m_catcher;
+};
+
+void TestMainWidget::initTestCase() {
+    QVERIFY(m_home.isValid());
+    QVERIFY(QDir::setCurrent(m_home.path()));
+    QSettings ini(QStringLiteral("setting.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Others/firstStart"), 0);
+    ini.sync();
+}
+
+void TestMainWidget::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_catcher = std::make_unique<fixtures::ModalCatcher>();
+    m_widget = std::make_unique<MainWidget>();
+    QVERIFY(m_catcher->boxes.isEmpty()); // firstStart is 0: no notice
+}
+
+void TestMainWidget::cleanup() {
+    m_widget.reset();
+    m_catcher.reset();
+    m_dir.reset();
+}
+
+QString TestMainWidget::fileWith(const QByteArray &bytes, const QString &name) {
+    const QString path = m_dir->filePath(name);
+    fixtures::writeFile(path, bytes);
+    return path;
+}
+
+void TestMainWidget::open(const QString &path) {
+    m_widget->pathLineEdit->setText(path);
+}
+
+void TestMainWidget::startsEmpty() {
+    QCOMPARE(m_widget->stackWidget->count(), 3);
+    QCOMPARE(m_widget->stackWidget->widget(Blank), m_widget->blankWidget);
+    QCOMPARE(m_widget->stackWidget->widget(Editor), m_widget->zeromissionWidget);
+    QCOMPARE(m_widget->stackWidget->widget(Refused), m_widget->fusionWidget);
+    QCOMPARE(m_widget->stackWidget->currentIndex(), int(Blank));
+    QCOMPARE(m_widget->home->rowCount(), 3);
+    QVERIFY(m_widget->rom->isEmpty());
+    QVERIFY(m_widget->gameLabel->text().isEmpty());
+}
+
+void TestMainWidget::recognition_data() {
+    const QByteArray zm = fixtures::zeroMissionSignature();
+    const QByteArray fusion = fixtures::fusionSignature();
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("diagnostic"); // the identifier bytes as printed, or empty
+
+    QTest::newRow("empty file") << QByteArray() << int(Refused) << ""
+                                << "错误" << UNKNOWN << " \n";
+    QTest::newRow("160 bytes") << fixtures::image(160, zm) << int(Refused) << ""
+                               << "错误" << UNKNOWN << " \n";
+    QTest::newRow("175 bytes") << fixtures::image(175, zm) << int(Refused) << ""
+                               << "错误" << UNKNOWN << " 5a 45 52 4f 4d 49 53 53 49 4f 4e 45 42 4d 58\n";
+    QTest::newRow("zero mission, one byte off")
+        << withByte(fixtures::image(176, zm), 175, 'F') << int(Refused) << ""
+        << "错误" << UNKNOWN << " 5a 45 52 4f 4d 49 53 53 49 4f 4e 45 42 4d 58 46\n";
+    QTest::newRow("zero mission, lower case")
+        << withByte(fixtures::image(176, zm), 160, 'z') << int(Refused) << ""
+        << "错误" << UNKNOWN << " 7a 45 52 4f 4d 49 53 53 49 4f 4e 45 42 4d 58 45\n";
+    QTest::newRow("fusion, zero byte replaced")
+        << withByte(fixtures::image(176, fusion), 0xAB, ' ') << int(Refused) << ""
+        << "错误" << UNKNOWN << " 4d 45 54 52 4f 49 44 34 55 53 41 20 41 4d 54 45\n";
+    QTest::newRow("fusion") << fixtures::image(176, fusion) << int(Blank) << FUSION << "敬请期待"
+                            << "作者没做过融合hack，若有兴趣可以和作者交流。"
+                            << "";
+    QTest::newRow("zero mission, 176 bytes") << fixtures::image(176, zm) << int(Refused) << ""
+                                             << "错误" << TOO_SHORT << "";
+    QTest::newRow("zero mission, one byte short")
+        << fixtures::image(zeromission_data::MIN_ROM_SIZE - 1, zm) << int(Refused) << ""
+        << "错误" << TOO_SHORT << "";
+    QTest::newRow("zero mission") << fixtures::image(zeromission_data::MIN_ROM_SIZE, zm) << int(Editor)
+                                  << ZERO_MISSION << ""
+                                  << ""
+                                  << "";
+}
+
+void TestMainWidget::recognition() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, page);
+    QFETCH(QString, game);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, diagnostic);
+
+    const QString path = fileWith(bytes, QStringLiteral("any.bin")); // the extension is never checked
+    StdoutCapture out;
+    open(path);
+
+    QCOMPARE(m_widget->stackWidget->currentIndex(), page);
+    QCOMPARE(m_widget->gameLabel->text(), game);
+    QCOMPARE(m_widget->pathLineEdit->text(), path);
+    if (title.isEmpty()) {
+        QVERIFY(m_catcher->boxes.isEmpty());
+    } else {
+        QCOMPARE(m_catcher->boxes.size(), 1);
+        QCOMPARE(m_catcher->boxes.first().title, title);
+        QCOMPARE(m_catcher->boxes.first().text, text);
+    }
+    if (diagnostic.isEmpty()) {
+        QCOMPARE(out.text(), QString());
+    } else {
+        QCOMPARE(out.text().count(QLatin1Char('\n')), 1);
+        QVERIFY2(out.text().endsWith(QStringLiteral(":") + diagnostic), qPrintable(out.text()));
+    }
+    // Only recognised files become the held image; the file on disk is never touched.
+    QCOMPARE(*m_widget->rom, page == Refused ? QByteArray() : bytes);
+    QCOMPARE(m_widget->file != nullptr, page != Refused);
+    QCOMPARE(fixtures::readFile(path), bytes);
+}
+
+void TestMainWidget::unreadableFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("larger than any cartridge") << "huge";
+}
+
+void TestMainWidget::unreadableFiles() {
+    QFETCH(QString, kind);
+    // Start from a loaded Zero Mission image, so "unchanged" means something.
+    const QByteArray zm = fixtures::image(zeromission_data::MIN_ROM_SIZE, fixtures::zeroMissionSignature());
+    open(fileWith(zm));
+    const std::shared_ptr<QByteArray> before = m_widget->rom;
+
+    QString path = m_dir->filePath(kind);
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(m_dir->path()).mkdir(kind));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == QLatin1String("huge")) {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(32 * 1024 * 1024 + 1)); // sparse
+    }
+    open(path);
+
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("错误"));
+    QCOMPARE(m_catcher->boxes.first().text, UNREADABLE);
+    QCOMPARE(m_widget->stackWidget->currentIndex(), int(Refused));
+    QVERIFY(m_widget->gameLabel->text().isEmpty());
+    QCOMPARE(m_widget->rom, before);
+    QVERIFY(!m_widget->file);
+}
+
+void TestMainWidget::zeroMissionSharesTheImageWithTheEditor() {
+    const QByteArray zm = fixtures::image(zeromission_data::MIN_ROM_SIZE, fixtures::zeroMissionSignature());
+    const QString path = fileWith(zm);
+    open(path);
+    QCOMPARE(m_widget->zeromissionWidget->rom, m_widget->rom); // one array, not a copy
+    QCOMPARE(m_widget->zeromissionWidget->path, path);
+}
+
+void TestMainWidget::refusalAfterZeroMissionKeepsTheImage() {
+    const QByteArray zm = fixtures::image(zeromission_data::MIN_ROM_SIZE, fixtures::zeroMissionSignature());
+    open(fileWith(zm));
+    const std::shared_ptr<QByteArray> image = m_widget->rom;
+    open(fileWith(QByteArray(200, 'x'), QStringLiteral("other.gba")));
+    QCOMPARE(m_widget->rom, image);
+    QCOMPARE(*m_widget->rom, zm);
+    QCOMPARE(m_widget->zeromissionWidget->rom, image);
+}
+
+void TestMainWidget::fusionLeavesTheEditorsImage() {
+    const QByteArray zm = fixtures::image(zeromission_data::MIN_ROM_SIZE, fixtures::zeroMissionSignature());
+    const QString zmPath = fileWith(zm);
+    open(zmPath);
+    const std::shared_ptr<QByteArray> image = m_widget->rom;
+    open(fileWith(fixtures::image(4096, fixtures::fusionSignature()), QStringLiteral("fusion.gba")));
+    QVERIFY(m_widget->rom != image);
+    QCOMPARE(m_widget->zeromissionWidget->rom, image);
+    QCOMPARE(m_widget->zeromissionWidget->path, zmPath);
+}
+
+void TestMainWidget::closeEmptiesTheSharedImage() {
+    const QByteArray zm = fixtures::image(zeromission_data::MIN_ROM_SIZE, fixtures::zeroMissionSignature());
+    open(fileWith(zm));
+    m_widget->close_file();
+    QVERIFY(m_widget->pathLineEdit->text().isEmpty());
+    QVERIFY(m_widget->pathLineEdit->toolTip().isEmpty());
+    QVERIFY(m_widget->rom->isEmpty());
+    QVERIFY(m_widget->zeromissionWidget->rom->isEmpty());
+    QVERIFY(m_widget->gameLabel->text().isEmpty());
+    QVERIFY(!m_widget->file);
+    QCOMPARE(m_widget->stackWidget->currentIndex(), int(Blank));
+    // Closing again, with nothing open, is quiet.
+    m_widget->close_file();
+    QCOMPARE(m_widget->stackWidget->currentIndex(), int(Blank));
+    QVERIFY(m_catcher->boxes.isEmpty());
+}
+
+void TestMainWidget::samePathLoadsNothing() {
+    const QString path = fileWith(fixtures::image(4096, fixtures::fusionSignature()));
+    open(path);
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    const std::shared_ptr<QByteArray> image = m_widget->rom;
+    open(path);
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_widget->rom, image);
+}
+
+QTEST_MAIN(TestMainWidget)
+#include "tst_main_widget.moc"
