@@ -163,12 +163,24 @@ std::vector<PatchAt> allPatches() {
     return all;
 }
 
+// Read while this unit's globals are built, before main: the table must already be complete then.
+struct EarlyReading {
+    std::size_t wallJumpPatches = data::DisableWallJump.patches().size();
+    std::size_t startPosPatches = data::StartPos.patches().size();
+    quint8 startDoorDefault = data::StartDoor.setting().default_value;
+    std::size_t records = data::records().size();
+    quint32 ridleyCheckEvent = data::record(u"RidleyCheckEvent").setting().addr;
+    const PatchRecord *startArea = &data::record(u"StartArea");
+};
+const EarlyReading EARLY;
+
 } // namespace
 
 class TestZeroMissionData : public QObject {
     Q_OBJECT
 private slots:
     void everyRecordOnceWithItsOwnName();
+    void readyDuringStaticInitialisation();
     void namedConstants();
     void lookupByExactName();
     void unknownNames_data();
@@ -206,6 +218,16 @@ void TestZeroMissionData::everyRecordOnceWithItsOwnName() {
     QCOMPARE(names.size(), 266);
     // The same table on every call.
     QCOMPARE(&data::records(), &all);
+}
+
+void TestZeroMissionData::readyDuringStaticInitialisation() {
+    QCOMPARE(EARLY.wallJumpPatches, std::size_t(2));
+    QCOMPARE(EARLY.startPosPatches, std::size_t(24));
+    QCOMPARE(EARLY.startDoorDefault, quint8(0x05));
+    QCOMPARE(EARLY.records, std::size_t(266));
+    QCOMPARE(EARLY.ridleyCheckEvent, quint32(0x40E061));
+    QCOMPARE(EARLY.startArea, &data::StartArea);
+    QCOMPARE(EARLY.startArea->setting().options->size(), std::size_t(7));
 }
 
 void TestZeroMissionData::namedConstants() {
