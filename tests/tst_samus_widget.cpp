@@ -1,11 +1,17 @@
+#include "fixtures/modal_catcher.h"
 #include "fixtures/page_table.h"
+#include "fixtures/record_image.h"
 #include "widgets/hex_spin_box.h"
 #include "zeromission/pages/samus_widget.h"
+#include "zeromission/zero_mission_widget.h"
+#include "zeromission/zeromission_data.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using fixtures::EditorKind;
@@ -55,6 +61,29 @@ const fixtures::PageTable SAMUS{
     {12, 9, 1, 19},
 };
 
+// An editor that has loaded an image from a file of its own, as the shell hands it over.
+struct LoadedEditor {
+    explicit LoadedEditor(const QByteArray &image) { load(image); }
+
+    void load(const QByteArray &image) {
+        QVERIFY(fixtures::writeFile(path, image));
+        editor.load_file(std::make_shared<QByteArray>(image), path);
+    }
+    SamusWidget &page() { return *editor.samusWidget; }
+    QByteArray file() const { return fixtures::readFile(path); }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"rom.gba"_s);
+    ZeroMissionWidget editor;
+};
+
+// An image with every record unpatched but `StartPos`, patched with area 3, door 0x1a and music 0.
+QByteArray patched_start_pos() {
+    QByteArray image = fixtures::recordImage();
+    fixtures::putPatched(image, zeromission_data::StartPos, {0x03, 0x1a, 0x00});
+    return image;
+}
+
 } // namespace
 
 class TestSamusWidget : public QObject {
@@ -65,6 +94,13 @@ private slots:
     void startPositionEditorsFollowTheBox_data();
     void startPositionEditorsFollowTheBox();
     void startPositionEditorsKeepTheirContents();
+
+    // Through the editor: load and write of the start position.
+    void patchedStartPositionLoadsIntoTheEditors();
+    void uncheckedStartPositionWritesTheOldBytes();
+    void checkedStartPositionWritesTheEditorsBytes();
+    void emptiedStartDoorRefusesTheWrite();
+    void foreignStartPositionAfterAPatchedOneIsLeftAlone();
 };
 
 void TestSamusWidget::pageMatchesItsTable() {
@@ -138,6 +174,101 @@ void TestSamusWidget::startPositionEditorsKeepTheirContents() {
     QCOMPARE(page.startMusic->text(), QString());
     QVERIFY(page.startPos->styleSheet().isEmpty());
     QVERIFY(page.startDoor->styleSheet().isEmpty());
+}
+
+void TestSamusWidget::patchedStartPositionLoadsIntoTheEditors() {
+    LoadedEditor rom(patched_start_pos());
+    SamusWidget &page = rom.page();
+    QVERIFY(page.startPos->isEnabled());
+    QVERIFY(page.startPos->isChecked());
+    QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
+    QVERIFY(page.startArea->isEnabled());
+    QVERIFY(page.startDoor->isEnabled());
+    QVERIFY(page.startMusic->isEnabled());
+    QCOMPARE(page.startArea->currentText(), u"3"_s);
+    QCOMPARE(page.startDoor->text(), u"1a"_s);
+    QCOMPARE(page.startMusic->text(), u"0"_s);
+}
+
+void TestSamusWidget::uncheckedStartPositionWritesTheOldBytes() {
+    LoadedEditor rom(patched_start_pos());
+    SamusWidget &page = rom.page();
+    page.startPos->setChecked(false);
+    QVERIFY(!page.startArea->isEnabled());
+    rom.editor.hack();
+
+    // All 24 bytes go back, the three variable ones included; nothing else changes.
+    QCOMPARE(rom.file(), fixtures::recordImage());
+    QCOMPARE(*rom.editor.rom, rom.file());
+    QCOMPARE(page.startPos->styleSheet(), u"color:black"_s);
+}
+
+void TestSamusWidget::checkedStartPositionWritesTheEditorsBytes() {
+    LoadedEditor rom(fixtures::recordImage());
+    SamusWidget &page = rom.page();
+    QVERIFY(page.startPos->isEnabled());
+    QVERIFY(!page.startPos->isChecked());
+    QVERIFY(!page.startDoor->isEnabled());
+
+    page.startPos->setChecked(true);
+    QVERIFY(page.startDoor->isEnabled());
+    page.startArea->setCurrentText(u"5"_s);
+    page.startDoor->setText(u"2B"_s);
+    page.startMusic->setText(u"7"_s);
+    rom.editor.hack();
+
+    QByteArray expected = fixtures::recordImage();
+    fixtures::putPatched(expected, zeromission_data::StartPos, {0x05, 0x2b, 0x07});
+    QCOMPARE(rom.file(), expected);
+    QCOMPARE(fixtures::recordBytes(rom.file(), zeromission_data::StartPos),
+             fixtures::patchedBytes(zeromission_data::StartPos, {0x05, 0x2b, 0x07}));
+    QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
+}
+
+void TestSamusWidget::emptiedStartDoorRefusesTheWrite() {
+    LoadedEditor rom(patched_start_pos());
+    SamusWidget &page = rom.page();
+    page.startPos->setChecked(false);
+    page.startDoor->clear();
+    // The box is unchecked, so the field is disabled: it counts all the same.
+    QVERIFY(!page.startDoor->isEnabled());
+    const QByteArray before = *rom.editor.rom;
+
+    fixtures::ModalCatcher catcher;
+    rom.editor.hack();
+
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, u"错误"_s);
+    QCOMPARE(catcher.boxes.first().text, u"请填入数值"_s);
+    QCOMPARE(rom.file(), patched_start_pos());
+    QCOMPARE(*rom.editor.rom, before);
+    QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
+}
+
+void TestSamusWidget::foreignStartPositionAfterAPatchedOneIsLeftAlone() {
+    LoadedEditor rom(patched_start_pos());
+    SamusWidget &page = rom.page();
+
+    QByteArray foreign = fixtures::recordImage();
+    fixtures::putPatched(foreign, zeromission_data::StartPos, {0x01, 0x02, 0x03});
+    QVERIFY(fixtures::putForeign(foreign, zeromission_data::StartPos));
+    rom.load(foreign);
+
+    QVERIFY(!page.startPos->isEnabled());
+    QVERIFY(page.startPos->isChecked());
+    QCOMPARE(page.startPos->styleSheet(), u"color:black"_s);
+    // Still enabled, still showing the first image's bytes.
+    QVERIFY(page.startArea->isEnabled());
+    QVERIFY(page.startDoor->isEnabled());
+    QVERIFY(page.startMusic->isEnabled());
+    QCOMPARE(page.startArea->currentText(), u"3"_s);
+    QCOMPARE(page.startDoor->text(), u"1a"_s);
+    QCOMPARE(page.startMusic->text(), u"0"_s);
+
+    page.startDoor->setText(u"44"_s);
+    rom.editor.hack();
+    QCOMPARE(rom.file(), foreign);
+    QCOMPARE(page.startPos->styleSheet(), u"color:black"_s);
 }
 
 QTEST_MAIN(TestSamusWidget)
