@@ -90,7 +90,7 @@ void TestOptionPagesInEditor::uncheckingAllWritesTheOldBytes() {
             }
         }
     }
-    opened.editor.hack();
+    QCOMPARE(opened.hack(), QStringList());
 
     const QByteArray written = opened.written();
     // No page edits these two: their bytes stay as the image had them.

@@ -51,7 +51,7 @@ void TestStatueWidgetInEditor::iconLoadsAndWritesByItsText() {
     QCOMPARE(list->currentText(), u"c"_s);
     QCOMPARE(list->styleSheet(), u"color:red"_s);
 
-    opened.editor.hack();
+    QCOMPARE(opened.hack(), QStringList());
     const QByteArray written = opened.written();
     QCOMPARE(written.size(), image.size());
     QCOMPARE(fixtures::at(written, icon), quint8(0x0C));
@@ -85,7 +85,7 @@ void TestStatueWidgetInEditor::bytesNotAllowedLoadForeign() {
 
     // Whatever the list shows, a disabled list is not written.
     list->setCurrentIndex(2);
-    opened.editor.hack();
+    QCOMPARE(opened.hack(), QStringList());
     const QByteArray written = opened.written();
     QCOMPARE(fixtures::at(written, offset), quint8(byte));
     QCOMPARE(written, image);
@@ -111,7 +111,7 @@ void TestStatueWidgetInEditor::everyEditorWritesItsOwnByteOnly() {
             fixtures::put(expected, record->setting().addr, 0xFE);
         }
     }
-    opened.editor.hack();
+    QCOMPARE(opened.hack(), QStringList());
     const QByteArray written = opened.written();
     for (int s = 0; s < 10; ++s) {
         QCOMPARE(fixtures::at(written, HINTS + 12 * s + 10), quint8(0xA0 + s));
