@@ -1,4 +1,5 @@
 #include "fixtures/modal_catcher.h"
+#include "fixtures/opened_rom.h"
 #include "fixtures/page_table.h"
 #include "fixtures/record_image.h"
 #include "widgets/hex_spin_box.h"
@@ -59,22 +60,6 @@ const fixtures::PageTable SAMUS{
          14},
     },
     {12, 9, 1, 19},
-};
-
-// An editor that has loaded an image from a file of its own, as the shell hands it over.
-struct LoadedEditor {
-    explicit LoadedEditor(const QByteArray &image) { load(image); }
-
-    void load(const QByteArray &image) {
-        QVERIFY(fixtures::writeFile(path, image));
-        editor.load_file(std::make_shared<QByteArray>(image), path);
-    }
-    SamusWidget &page() { return *editor.samusWidget; }
-    QByteArray file() const { return fixtures::readFile(path); }
-
-    QTemporaryDir dir;
-    QString path = dir.filePath(u"rom.gba"_s);
-    ZeroMissionWidget editor;
 };
 
 // An image with every record unpatched but `StartPos`, patched with area 3, door 0x1a and music 0.
@@ -177,8 +162,9 @@ void TestSamusWidget::startPositionEditorsKeepTheirContents() {
 }
 
 void TestSamusWidget::patchedStartPositionLoadsIntoTheEditors() {
-    LoadedEditor rom(patched_start_pos());
-    SamusWidget &page = rom.page();
+    fixtures::OpenedRom rom;
+    rom.open(patched_start_pos());
+    SamusWidget &page = *rom.editor.samusWidget;
     QVERIFY(page.startPos->isEnabled());
     QVERIFY(page.startPos->isChecked());
     QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
@@ -191,21 +177,23 @@ void TestSamusWidget::patchedStartPositionLoadsIntoTheEditors() {
 }
 
 void TestSamusWidget::uncheckedStartPositionWritesTheOldBytes() {
-    LoadedEditor rom(patched_start_pos());
-    SamusWidget &page = rom.page();
+    fixtures::OpenedRom rom;
+    rom.open(patched_start_pos());
+    SamusWidget &page = *rom.editor.samusWidget;
     page.startPos->setChecked(false);
     QVERIFY(!page.startArea->isEnabled());
     rom.editor.hack();
 
     // All 24 bytes go back, the three variable ones included; nothing else changes.
-    QCOMPARE(rom.file(), fixtures::recordImage());
-    QCOMPARE(*rom.editor.rom, rom.file());
+    QCOMPARE(rom.written(), fixtures::recordImage());
+    QCOMPARE(*rom.editor.rom, rom.written());
     QCOMPARE(page.startPos->styleSheet(), u"color:black"_s);
 }
 
 void TestSamusWidget::checkedStartPositionWritesTheEditorsBytes() {
-    LoadedEditor rom(fixtures::recordImage());
-    SamusWidget &page = rom.page();
+    fixtures::OpenedRom rom;
+    rom.open(fixtures::recordImage());
+    SamusWidget &page = *rom.editor.samusWidget;
     QVERIFY(page.startPos->isEnabled());
     QVERIFY(!page.startPos->isChecked());
     QVERIFY(!page.startDoor->isEnabled());
@@ -219,15 +207,16 @@ void TestSamusWidget::checkedStartPositionWritesTheEditorsBytes() {
 
     QByteArray expected = fixtures::recordImage();
     fixtures::putPatched(expected, zeromission_data::StartPos, {0x05, 0x2b, 0x07});
-    QCOMPARE(rom.file(), expected);
-    QCOMPARE(fixtures::recordBytes(rom.file(), zeromission_data::StartPos),
+    QCOMPARE(rom.written(), expected);
+    QCOMPARE(fixtures::recordBytes(rom.written(), zeromission_data::StartPos),
              fixtures::patchedBytes(zeromission_data::StartPos, {0x05, 0x2b, 0x07}));
     QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
 }
 
 void TestSamusWidget::emptiedStartDoorRefusesTheWrite() {
-    LoadedEditor rom(patched_start_pos());
-    SamusWidget &page = rom.page();
+    fixtures::OpenedRom rom;
+    rom.open(patched_start_pos());
+    SamusWidget &page = *rom.editor.samusWidget;
     page.startPos->setChecked(false);
     page.startDoor->clear();
     // The box is unchecked, so the field is disabled: it counts all the same.
@@ -240,19 +229,20 @@ void TestSamusWidget::emptiedStartDoorRefusesTheWrite() {
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes.first().title, u"错误"_s);
     QCOMPARE(catcher.boxes.first().text, u"请填入数值"_s);
-    QCOMPARE(rom.file(), patched_start_pos());
+    QCOMPARE(rom.written(), patched_start_pos());
     QCOMPARE(*rom.editor.rom, before);
     QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
 }
 
 void TestSamusWidget::foreignStartPositionAfterAPatchedOneIsLeftAlone() {
-    LoadedEditor rom(patched_start_pos());
-    SamusWidget &page = rom.page();
+    fixtures::OpenedRom rom;
+    rom.open(patched_start_pos());
+    SamusWidget &page = *rom.editor.samusWidget;
 
     QByteArray foreign = fixtures::recordImage();
     fixtures::putPatched(foreign, zeromission_data::StartPos, {0x01, 0x02, 0x03});
     QVERIFY(fixtures::putForeign(foreign, zeromission_data::StartPos));
-    rom.load(foreign);
+    rom.open(foreign);
 
     QVERIFY(!page.startPos->isEnabled());
     QVERIFY(page.startPos->isChecked());
@@ -267,7 +257,7 @@ void TestSamusWidget::foreignStartPositionAfterAPatchedOneIsLeftAlone() {
 
     page.startDoor->setText(u"44"_s);
     rom.editor.hack();
-    QCOMPARE(rom.file(), foreign);
+    QCOMPARE(rom.written(), foreign);
     QCOMPARE(page.startPos->styleSheet(), u"color:black"_s);
 }
 

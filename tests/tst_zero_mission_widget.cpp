@@ -1,4 +1,5 @@
 #include "fixtures/modal_catcher.h"
+#include "fixtures/opened_rom.h"
 #include "fixtures/record_image.h"
 #include "widgets/hex_spin_box.h"
 #include "zeromission/pages/enemy_widget.h"
@@ -83,26 +84,23 @@ private slots:
 
 private:
     QWidget *editorOf(const PatchRecord &record) const;
-    void load(const QByteArray &image);
-    QByteArray file() const { return fixtures::readFile(m_path); }
+    void load(const QByteArray &image) { m_rom->open(image); }
+    QByteArray file() const { return m_rom->written(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_path;
-    std::unique_ptr<ZeroMissionWidget> m_editor;
+    std::unique_ptr<fixtures::OpenedRom> m_rom;
+    ZeroMissionWidget *m_editor = nullptr;
     std::unique_ptr<fixtures::ModalCatcher> m_catcher;
 };
 
 void TestZeroMissionWidget::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(QStringLiteral("zm.gba"));
-    m_editor = std::make_unique<ZeroMissionWidget>();
+    m_rom = std::make_unique<fixtures::OpenedRom>();
+    m_editor = &m_rom->editor;
     m_catcher = std::make_unique<fixtures::ModalCatcher>();
 }
 
 void TestZeroMissionWidget::cleanup() {
     m_catcher.reset();
-    m_editor.reset();
-    m_dir.reset();
+    m_rom.reset();
 }
 
 QWidget *TestZeroMissionWidget::editorOf(const PatchRecord &record) const {
@@ -111,12 +109,6 @@ QWidget *TestZeroMissionWidget::editorOf(const PatchRecord &record) const {
             return editor;
     }
     return nullptr;
-}
-
-// Writes the image to the test's file and loads it, as the shell does.
-void TestZeroMissionWidget::load(const QByteArray &image) {
-    QVERIFY(fixtures::writeFile(m_path, image));
-    m_editor->load_file(std::make_shared<QByteArray>(image), m_path);
 }
 
 void TestZeroMissionWidget::construction() {
@@ -207,7 +199,7 @@ void TestZeroMissionWidget::loadOutcomes() {
     load(image);
     QCOMPARE(shown(editor), expected);
     QVERIFY(m_editor->hackButton->isEnabled());
-    QCOMPARE(m_editor->path, m_path);
+    QCOMPARE(m_editor->path, m_rom->path);
 }
 
 void TestZeroMissionWidget::foreignKeepsTheEarlierState() {
@@ -271,8 +263,8 @@ void TestZeroMissionWidget::shortImageChangesNothing() {
     QWidget *box = editorOf(DisableWallJump);
     const Shown before = shown(box);
     m_editor->load_file(std::make_shared<QByteArray>(image.left(MIN_ROM_SIZE - 1)),
-                        m_dir->filePath(QStringLiteral("short.gba")));
-    QCOMPARE(m_editor->path, m_path);
+                        m_rom->dir.filePath(QStringLiteral("short.gba")));
+    QCOMPARE(m_editor->path, m_rom->path);
     QCOMPARE(m_editor->rom, rom);
     QCOMPARE(shown(box), before);
 }
@@ -425,7 +417,7 @@ void TestZeroMissionWidget::reloadAfterWriteGivesTheSameStates() {
         written << shown(binding.first);
 
     ZeroMissionWidget fresh;
-    fresh.load_file(std::make_shared<QByteArray>(file()), m_path);
+    fresh.load_file(std::make_shared<QByteArray>(file()), m_rom->path);
     for (int i = 0; i < fresh.data.size(); ++i)
         QCOMPARE(shown(fresh.data[i].first), written[i]);
     QCOMPARE(fresh.samusWidget->startArea->currentText(), QStringLiteral("5"));
@@ -439,7 +431,7 @@ void TestZeroMissionWidget::refusalChangesNothing() {
         QSKIP("root ignores permission bits; covered by the unprivileged run");
     const QByteArray image = fixtures::recordImage();
     load(image);
-    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
+    QVERIFY(QFile::setPermissions(m_rom->path, QFileDevice::ReadOwner));
     auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
     toggle->setChecked(true);
 
@@ -454,9 +446,9 @@ void TestZeroMissionWidget::refusalChangesNothing() {
 
 void TestZeroMissionWidget::folderGoneIsReported() {
     const QByteArray image = fixtures::recordImage();
-    const QString folder = m_dir->filePath(QStringLiteral("sub"));
+    const QString folder = m_rom->dir.filePath(QStringLiteral("sub"));
     QVERIFY(QDir().mkdir(folder));
-    m_path = folder + QStringLiteral("/zm.gba");
+    m_rom->path = folder + QStringLiteral("/zm.gba");
     load(image);
     QVERIFY(QDir(folder).removeRecursively());
 
@@ -465,7 +457,7 @@ void TestZeroMissionWidget::folderGoneIsReported() {
     QCOMPARE(m_catcher->boxes.size(), 1);
     QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("错误"));
     QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("ROM文件未能写入，原文件保持不变。"));
-    QVERIFY(!QFileInfo::exists(m_path));
+    QVERIFY(!QFileInfo::exists(m_rom->path));
     QCOMPARE(*m_editor->rom, image);
 }
 
