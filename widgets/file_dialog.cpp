@@ -55,6 +55,11 @@ QStringList run(QWidget *parent, DialogType type, const QString &filter) {
     return chosen.isEmpty() ? QStringList() : QStringList{chosen};
 }
 
+QStringList choose(QWidget *parent, const ExtGroup &group, DialogType type) {
+    const std::optional<QString> filter = filter_text(parent, group, type);
+    return filter ? run(parent, type, *filter) : QStringList();
+}
+
 QString dir_path(DialogType type, const QString &path) {
     if (type == DialogType::getExistingDirectory)
         return path;

@@ -23,6 +23,10 @@ std::optional<QString> filter_text(QWidget *parent, const ExtGroup &group, Dialo
 // The directory dialog takes no filter.
 QStringList run(QWidget *parent, DialogType type, const QString &filter);
 
+// filter_text, then run, for callers to whom a failed filter and a cancel are the same:
+// empty in both cases.
+QStringList choose(QWidget *parent, const ExtGroup &group, DialogType type);
+
 // The directory a chosen path stands for: the containing directory, absolute, for the file kinds;
 // the path itself for getExistingDirectory.
 QString dir_path(DialogType type, const QString &path);

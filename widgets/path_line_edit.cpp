@@ -155,10 +155,7 @@ void PathLineEdit::explore() {
 }
 
 void PathLineEdit::get_file() {
-    const std::optional<QString> filter = file_dialog::filter_text(this, *extGroup, m_dialogType);
-    if (!filter)
-        return;
-    const QStringList chosen = file_dialog::run(this, m_dialogType, *filter);
+    const QStringList chosen = file_dialog::choose(this, *extGroup, m_dialogType);
     if (chosen.isEmpty())
         return;
     setText(chosen.first());

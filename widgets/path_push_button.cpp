@@ -35,10 +35,7 @@ QString PathPushButton::dir_path(const QString &path) const {
 }
 
 void PathPushButton::select_file() {
-    const std::optional<QString> filter = file_dialog::filter_text(this, *extGroup, m_dialogType);
-    if (!filter)
-        return;
-    const QStringList chosen = file_dialog::run(this, m_dialogType, *filter);
+    const QStringList chosen = file_dialog::choose(this, *extGroup, m_dialogType);
     if (chosen.isEmpty())
         return;
     SETTINGS().setRecentDir(dir_path(chosen.last()));
