@@ -1,7 +1,12 @@
 #include "common/errors.h"
+#include "fixtures/widget_helpers.h"
 #include "widgets/ext_group.h"
 
 #include <QtTest>
+
+using fixtures::gba;
+using fixtures::group;
+using fixtures::thrown;
 
 namespace {
 
@@ -9,16 +14,6 @@ const QString GBA = QStringLiteral("GameBoy Advanced文件");
 
 QVariant ext(std::initializer_list<QString> exts) {
     return QVariant::fromValue(Ext(exts));
-}
-
-// The message of the error of kind E that `run` throws; a marker when it throws none.
-template <typename E, typename F> QString thrown(F run) {
-    try {
-        run();
-    } catch (const E &error) {
-        return error.message();
-    }
-    return QStringLiteral("<nothing thrown>");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "common/settings.h"
 #include "fixtures/file_dialog_answers.h"
 #include "fixtures/modal_catcher.h"
+#include "fixtures/widget_helpers.h"
 #include "widgets/file_list_widget.h"
 
 #include <QHBoxLayout>
@@ -12,28 +13,16 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+using fixtures::gba;
+using fixtures::group;
+using fixtures::thrown;
+using fixtures::touch;
+
 namespace {
 
 const QString FOUR_KINDS =
     QStringLiteral("dialog_type 必须是QFileDialog.getSaveFileName, QFileDialog.getOpenFileName, "
                    "QFileDialog.getOpenFileNames, QFileDialog.getExistingDirectory中的一种");
-
-std::shared_ptr<ExtGroup> group(const QVariantList &groups) {
-    return std::make_shared<ExtGroup>(groups);
-}
-
-std::shared_ptr<ExtGroup> gba() {
-    return group({QStringLiteral("gba")});
-}
-
-template <typename E, typename F> QString thrown(F run) {
-    try {
-        run();
-    } catch (const E &error) {
-        return error.message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
 
 QStringList rows(const QListWidget &list) {
     QStringList texts;
@@ -45,13 +34,6 @@ QStringList rows(const QListWidget &list) {
 void fill(QListWidget &list, const QStringList &texts) {
     for (const QString &text : texts)
         list.addItem(text);
-}
-
-QString touch(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot create %s", qPrintable(path));
-    return path;
 }
 
 // Qt delivers a drop only to a widget that a drag has entered.

@@ -2,6 +2,7 @@
 #include "common/settings.h"
 #include "fixtures/file_dialog_answers.h"
 #include "fixtures/modal_catcher.h"
+#include "fixtures/widget_helpers.h"
 #include "widgets/path_line_edit.h"
 
 #include <QHBoxLayout>
@@ -12,26 +13,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+using fixtures::gba;
+using fixtures::group;
+using fixtures::thrown;
+using fixtures::touch;
+
 namespace {
 
 const QString GBA_FILTER = QStringLiteral("GameBoy Advanced文件 (*.gba)");
-
-std::shared_ptr<ExtGroup> group(const QVariantList &groups) {
-    return std::make_shared<ExtGroup>(groups);
-}
-
-std::shared_ptr<ExtGroup> gba() {
-    return group({QStringLiteral("gba")});
-}
-
-template <typename E, typename F> QString thrown(F run) {
-    try {
-        run();
-    } catch (const E &error) {
-        return error.message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
 
 bool shown(const QWidget *button) {
     return !button->isHidden();
@@ -49,13 +38,6 @@ void dragAndDrop(PathLineEdit &field, QMimeData &mime, bool *enterAccepted = nul
     QCoreApplication::sendEvent(&field, &drop);
     if (dropAccepted)
         *dropAccepted = drop.isAccepted();
-}
-
-QString touch(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot create %s", qPrintable(path));
-    return path;
 }
 
 } // namespace

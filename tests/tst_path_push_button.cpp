@@ -2,35 +2,20 @@
 #include "common/settings.h"
 #include "fixtures/file_dialog_answers.h"
 #include "fixtures/modal_catcher.h"
+#include "fixtures/widget_helpers.h"
 #include "widgets/path_push_button.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using fixtures::gba;
+using fixtures::thrown;
+using fixtures::touch;
+
 namespace {
 
 const QString GBA_FILTER = QStringLiteral("GameBoy Advanced文件 (*.gba)");
-
-std::shared_ptr<ExtGroup> gba() {
-    return std::make_shared<ExtGroup>(QVariantList{QStringLiteral("gba")});
-}
-
-template <typename E, typename F> QString thrown(F run) {
-    try {
-        run();
-    } catch (const E &error) {
-        return error.message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
-
-QString touch(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot create %s", qPrintable(path));
-    return path;
-}
 
 QStringList texts(const QVariantList &values) {
     QStringList out;
