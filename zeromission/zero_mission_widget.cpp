@@ -27,6 +27,13 @@ namespace {
 const QString RED = QStringLiteral("color:red");
 const QString BLACK = QStringLiteral("color:black");
 
+// Setting a style sheet re-polishes the widget, by far the dearest step of a load or a write: a
+// marking that is already in place is left alone.
+void set_marking(QWidget *editor, const QString &sheet) {
+    if (editor->styleSheet() != sheet)
+        editor->setStyleSheet(sheet);
+}
+
 QString marking(bool changed) {
     return changed ? RED : BLACK;
 }
@@ -93,15 +100,15 @@ void ZeroMissionWidget::load_file(std::shared_ptr<QByteArray> rom, const QString
             case ToggleState::Unpatched:
                 box->setChecked(false);
                 box->setEnabled(true);
-                box->setStyleSheet(BLACK);
+                set_marking(box, BLACK);
                 break;
             case ToggleState::Patched:
                 box->setChecked(true);
                 box->setEnabled(true);
-                box->setStyleSheet(RED);
+                set_marking(box, RED);
                 break;
             case ToggleState::Foreign:
-                box->setStyleSheet(BLACK);
+                set_marking(box, BLACK);
                 box->setDisabled(true);
                 break;
             }
@@ -112,7 +119,7 @@ void ZeroMissionWidget::load_file(std::shared_ptr<QByteArray> rom, const QString
             const quint8 value = patch_engine::byte_at(image, record->setting().addr);
             field->setText(patch_engine::hex_text(value));
             field->setEnabled(true);
-            field->setStyleSheet(marking(value != record->setting().default_value));
+            set_marking(field, marking(value != record->setting().default_value));
             break;
         }
         case ByteChoice: {
@@ -121,10 +128,10 @@ void ZeroMissionWidget::load_file(std::shared_ptr<QByteArray> rom, const QString
             if (const auto index = patch_engine::choice_index(image, setting)) {
                 list->setEnabled(true);
                 list->setCurrentIndex(*index);
-                list->setStyleSheet(
-                    marking(patch_engine::byte_at(image, setting.addr) != setting.default_value));
+                set_marking(list,
+                            marking(patch_engine::byte_at(image, setting.addr) != setting.default_value));
             } else {
-                list->setStyleSheet(BLACK);
+                set_marking(list, BLACK);
                 list->setDisabled(true);
             }
             break;
@@ -203,7 +210,7 @@ void ZeroMissionWidget::store_bindings() {
         case Toggle: {
             const bool on = static_cast<QCheckBox *>(editor)->isChecked();
             patch_engine::store_toggle(image, record->patches(), on);
-            editor->setStyleSheet(marking(on));
+            set_marking(editor, marking(on));
             break;
         }
         case ByteValue:
@@ -213,7 +220,7 @@ void ZeroMissionWidget::store_bindings() {
                                      : static_cast<QComboBox *>(editor)->currentText();
             // The blank check has run, and a list holds only texts of allowed bytes.
             const quint8 value = patch_engine::parse_hex_byte(text).value_or(record->setting().default_value);
-            editor->setStyleSheet(marking(value != record->setting().default_value));
+            set_marking(editor, marking(value != record->setting().default_value));
             patch_engine::store_byte(image, record->setting().addr, value);
             break;
         }
@@ -226,7 +233,7 @@ void ZeroMissionWidget::store_bindings() {
 void ZeroMissionWidget::store_start_pos() {
     QCheckBox *startPos = samusWidget->startPos;
     if (!startPos->isEnabled()) {
-        startPos->setStyleSheet(BLACK);
+        set_marking(startPos, BLACK);
         return;
     }
     const bool on = startPos->isChecked();
@@ -237,5 +244,5 @@ void ZeroMissionWidget::store_start_pos() {
             variables.push_back(patch_engine::parse_hex_byte(text).value_or(0));
     }
     patch_engine::store_toggle(*rom, zeromission_data::StartPos.patches(), on, variables);
-    startPos->setStyleSheet(marking(on));
+    set_marking(startPos, marking(on));
 }
