@@ -71,7 +71,6 @@ struct ShownList {
 class TestFileListWidget : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
 
     void everyKindBuilds_data();
@@ -104,18 +103,10 @@ private slots:
     void dropEventIsNeverAccepted();
 
 private:
-    QTemporaryDir m_home;
-    QString m_roms;
+    fixtures::RomFolder m_folder;
+    QTemporaryDir &m_home = m_folder.home;
+    const QString m_roms = m_folder.roms;
 };
-
-void TestFileListWidget::initTestCase() {
-    QVERIFY(m_home.isValid());
-    QVERIFY(QDir::setCurrent(m_home.path()));
-    m_roms = m_home.filePath(QStringLiteral("roms"));
-    QVERIFY(QDir().mkpath(m_roms + QStringLiteral("/sub")));
-    for (const char *name : {"a.gba", "b.gba", "c.gba"})
-        touch(m_roms + QLatin1Char('/') + QLatin1String(name));
-}
 
 void TestFileListWidget::init() {
     SETTINGS().setRecentDir(m_roms);

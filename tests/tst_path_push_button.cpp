@@ -32,7 +32,6 @@ QStringList texts(const QVariantList &values) {
 class TestPathPushButton : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
 
     void noKindFails_data();
@@ -48,18 +47,10 @@ private slots:
     void dirPath();
 
 private:
-    QTemporaryDir m_home;
-    QString m_roms;
+    fixtures::RomFolder m_folder;
+    QTemporaryDir &m_home = m_folder.home;
+    const QString m_roms = m_folder.roms;
 };
-
-void TestPathPushButton::initTestCase() {
-    QVERIFY(m_home.isValid());
-    QVERIFY(QDir::setCurrent(m_home.path()));
-    m_roms = m_home.filePath(QStringLiteral("roms"));
-    QVERIFY(QDir().mkpath(m_roms + QStringLiteral("/sub")));
-    for (const char *name : {"a.gba", "b.gba", "c.gba"})
-        touch(m_roms + QLatin1Char('/') + QLatin1String(name));
-}
 
 void TestPathPushButton::init() {
     SETTINGS().setRecentDir(m_roms);
