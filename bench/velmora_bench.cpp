@@ -305,6 +305,7 @@ void VelmoraBench::cleanupTestCase() {
 int main(int argc, char **argv) {
     if (argc > 2 && qstrcmp(argv[1], "--child") == 0)
         return child(argc, argv);
+    // --image <path>: writes the synthetic image, to run a child alone under a profiler.
     if (argc > 2 && qstrcmp(argv[1], "--image") == 0)
         return fixtures::writeFile(QString::fromLocal8Bit(argv[2]), fixtures::recordImage()) ? 0 : 1;
     // Beside the program, so the shipped plug-ins are found as the program finds them.
