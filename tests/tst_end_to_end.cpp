@@ -613,7 +613,7 @@ void TestEndToEnd::randomImages() {
             bytes[setting.addr] = byte();
     };
 
-    const int cases = 1500;
+    const int cases = 2500;
     for (int round = 0; round < cases; ++round) {
         const QString where = QStringLiteral("seed %1, case %2").arg(seed).arg(round);
         if (round % 250 == 0) {
