@@ -21,6 +21,7 @@ private slots:
     void pathsThatAreNoFile();
     void refusals_data();
     void refusals();
+    void linkChainThroughAReadOnlyFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -115,6 +116,24 @@ void TestRomFile::refusals() {
     QCOMPARE(fixtures::readFile(m_path), m_old);
     QFile::setPermissions(m_dir->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Only the folder of the last file in a chain of links holds the temporary file.
+void TestRomFile::linkChainThroughAReadOnlyFolder() {
+    if (geteuid() == 0)
+        QSKIP("root ignores permission bits; covered by the unprivileged run");
+    const QString locked = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(locked));
+    const QString middle = locked + QStringLiteral("/middle.gba");
+    const QString link = m_dir->filePath(QStringLiteral("link.gba"));
+    QVERIFY(QFile::link(m_path, middle));
+    QVERIFY(QFile::link(middle, link));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QCOMPARE(rom_file::check_writable(link), WriteResult::Written);
+    QCOMPARE(rom_file::write_whole(link, m_new), WriteResult::Written);
+    QCOMPARE(fixtures::readFile(m_path), m_new);
+    QVERIFY(QFileInfo(middle).isSymLink());
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestRomFile)

@@ -14,7 +14,8 @@ namespace {
 QFileInfo target_of(const QString &path) {
     const QFileInfo info(path);
     if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
+        // The end of the whole chain; a dangling link names the file it would create.
+        const QString target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
         if (!target.isEmpty())
             return QFileInfo(target);
     }
