@@ -14,8 +14,7 @@ private slots:
     void setLengthZeroRemovesTheMask();
 };
 
-void TestHexSpinBox::lengths_data()
-{
+void TestHexSpinBox::lengths_data() {
     QTest::addColumn<std::optional<int>>("length");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("maskDigits");
@@ -25,8 +24,7 @@ void TestHexSpinBox::lengths_data()
     QTest::newRow("zero is no length") << std::optional<int>(0) << 32767 << 32767;
 }
 
-void TestHexSpinBox::lengths()
-{
+void TestHexSpinBox::lengths() {
     QFETCH(std::optional<int>, length);
     QFETCH(int, maxLength);
     QFETCH(int, maskDigits);
@@ -39,8 +37,7 @@ void TestHexSpinBox::lengths()
     QCOMPARE(box.text(), QString());
 }
 
-void TestHexSpinBox::textIsEmptyUntilADigitIsTyped()
-{
+void TestHexSpinBox::textIsEmptyUntilADigitIsTyped() {
     HexSpinBox box(1);
     QCOMPARE(box.text(), QString());
     QTest::keyClicks(&box, QStringLiteral("zq-"));
@@ -51,15 +48,13 @@ void TestHexSpinBox::textIsEmptyUntilADigitIsTyped()
     QCOMPARE(box.text(), QStringLiteral("7e"));
 }
 
-void TestHexSpinBox::typedDigitsKeepTheirCase()
-{
+void TestHexSpinBox::typedDigitsKeepTheirCase() {
     HexSpinBox box(1);
     QTest::keyClicks(&box, QStringLiteral("Ab"));
     QCOMPARE(box.text(), QStringLiteral("Ab"));
 }
 
-void TestHexSpinBox::setTextOfTheEngine_data()
-{
+void TestHexSpinBox::setTextOfTheEngine_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("0") << QStringLiteral("0");
     QTest::newRow("a") << QStringLiteral("a");
@@ -67,8 +62,7 @@ void TestHexSpinBox::setTextOfTheEngine_data()
     QTest::newRow("ff") << QStringLiteral("ff");
 }
 
-void TestHexSpinBox::setTextOfTheEngine()
-{
+void TestHexSpinBox::setTextOfTheEngine() {
     QFETCH(QString, text);
     HexSpinBox box(1);
     box.setText(text);
@@ -76,8 +70,7 @@ void TestHexSpinBox::setTextOfTheEngine()
     QCOMPARE(box.displayText(), text.leftJustified(2, QLatin1Char(' ')));
 }
 
-void TestHexSpinBox::setLengthZeroRemovesTheMask()
-{
+void TestHexSpinBox::setLengthZeroRemovesTheMask() {
     HexSpinBox box(1);
     box.set_length(2);
     QCOMPARE(box.maxLength(), 4);

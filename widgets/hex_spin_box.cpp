@@ -1,18 +1,15 @@
 #include "widgets/hex_spin_box.h"
 
-HexSpinBox::HexSpinBox(std::optional<int> length, QWidget *parent) : QLineEdit(parent)
-{
+HexSpinBox::HexSpinBox(std::optional<int> length, QWidget *parent) : QLineEdit(parent) {
     apply_length(length);
 }
 
 HexSpinBox::HexSpinBox(std::optional<int> length, const QString &contents, QWidget *parent)
-    : QLineEdit(contents, parent)
-{
+    : QLineEdit(contents, parent) {
     apply_length(length);
 }
 
-void HexSpinBox::apply_length(std::optional<int> length)
-{
+void HexSpinBox::apply_length(std::optional<int> length) {
     if (length && *length != 0) {
         set_length(*length);
     } else {
@@ -21,8 +18,7 @@ void HexSpinBox::apply_length(std::optional<int> length)
     }
 }
 
-void HexSpinBox::set_length(int length)
-{
+void HexSpinBox::set_length(int length) {
     setMaxLength(2 * length);
     setInputMask(QString(qMax(0, 2 * length), QLatin1Char('H')));
 }

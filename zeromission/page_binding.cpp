@@ -1,7 +1,6 @@
 #include "zeromission/page_binding.h"
 
-void merge_binding(PageBinding &merged, const PageBinding &page)
-{
+void merge_binding(PageBinding &merged, const PageBinding &page) {
     for (const auto &entry : page) {
         auto it = std::find_if(merged.begin(), merged.end(),
                                [&](const auto &existing) { return existing.first == entry.first; });
