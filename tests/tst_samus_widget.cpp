@@ -62,6 +62,18 @@ const fixtures::PageTable SAMUS{
     {12, 9, 1, 19},
 };
 
+// What the three start-position editors show, and whether each is enabled.
+QStringList start_editors(const SamusWidget &page) {
+    const auto shown = [](const QWidget *editor, const QString &text) {
+        return (editor->isEnabled() ? u"enabled "_s : u"disabled "_s) + text;
+    };
+    return {shown(page.startArea, page.startArea->currentText()),
+            shown(page.startDoor, page.startDoor->text()), shown(page.startMusic, page.startMusic->text())};
+}
+
+// The start-position editors after loading patched_start_pos().
+const QStringList EDITORS_OF_THE_PATCHED_IMAGE = {u"enabled 3"_s, u"enabled 1a"_s, u"enabled 0"_s};
+
 // An image with every record unpatched but `StartPos`, patched with area 3, door 0x1a and music 0.
 QByteArray patched_start_pos() {
     QByteArray image = fixtures::recordImage();
@@ -168,12 +180,7 @@ void TestSamusWidget::patchedStartPositionLoadsIntoTheEditors() {
     QVERIFY(page.startPos->isEnabled());
     QVERIFY(page.startPos->isChecked());
     QCOMPARE(page.startPos->styleSheet(), u"color:red"_s);
-    QVERIFY(page.startArea->isEnabled());
-    QVERIFY(page.startDoor->isEnabled());
-    QVERIFY(page.startMusic->isEnabled());
-    QCOMPARE(page.startArea->currentText(), u"3"_s);
-    QCOMPARE(page.startDoor->text(), u"1a"_s);
-    QCOMPARE(page.startMusic->text(), u"0"_s);
+    QCOMPARE(start_editors(page), EDITORS_OF_THE_PATCHED_IMAGE);
 }
 
 void TestSamusWidget::uncheckedStartPositionWritesTheOldBytes() {
@@ -248,12 +255,7 @@ void TestSamusWidget::foreignStartPositionAfterAPatchedOneIsLeftAlone() {
     QVERIFY(page.startPos->isChecked());
     QCOMPARE(page.startPos->styleSheet(), u"color:black"_s);
     // Still enabled, still showing the first image's bytes.
-    QVERIFY(page.startArea->isEnabled());
-    QVERIFY(page.startDoor->isEnabled());
-    QVERIFY(page.startMusic->isEnabled());
-    QCOMPARE(page.startArea->currentText(), u"3"_s);
-    QCOMPARE(page.startDoor->text(), u"1a"_s);
-    QCOMPARE(page.startMusic->text(), u"0"_s);
+    QCOMPARE(start_editors(page), EDITORS_OF_THE_PATCHED_IMAGE);
 
     page.startDoor->setText(u"44"_s);
     rom.editor.hack();
