@@ -1,7 +1,8 @@
 // Benchmarks of the program against the plain Qt work it cannot avoid, each as a ratio in one run:
 // start-up against a bare QMainWindow program, open-to-ready against a raw read of the image,
-// "HACK!" against a raw write with the same flush to disk, and peak memory against a bare window
-// plus the image. Run with: build/velmora_bench [-median N]
+// "HACK!" against a raw write with the same flush to disk and against the floor of an atomic
+// replacement (a new file written whole, flushed, renamed over the old one), and peak memory against
+// a bare window plus the image. Run with: build/velmora_bench [-median N]
 //
 // The start-up and memory figures come from child processes (this executable, started with "--child").
 
@@ -125,6 +126,7 @@ private slots:
     void open_to_ready();
     void open_to_ready_changed();
     void write_raw();
+    void write_atomic();
     void hack();
     void peak_memory();
     void cleanupTestCase();
@@ -139,6 +141,7 @@ private:
     QString m_unpatched[2]; // two files of the same content
     QString m_patched;      // every bound record patched
     QString m_raw;
+    QString m_atomic; // replaced whole at each write, beside the ROM
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -161,6 +164,8 @@ void VelmoraBench::initTestCase() {
     QVERIFY(fixtures::writeFile(m_patched, patched));
     m_raw = m_dir.filePath(QStringLiteral("raw.bin"));
     QVERIFY(fixtures::writeFile(m_raw, image));
+    m_atomic = m_dir.filePath(QStringLiteral("atomic.gba"));
+    QVERIFY(fixtures::writeFile(m_atomic, image));
 }
 
 bool VelmoraBench::run_child(const QStringList &args, qint64 *shownNs, qint64 *peak, qint64 *openNs) {
@@ -257,6 +262,24 @@ void VelmoraBench::write_raw() {
     });
 }
 
+// The least any atomic save can do: a new file in the ROM's folder, written whole, flushed, and
+// renamed over the old one (which frees the old file's blocks, as a save over the ROM does).
+void VelmoraBench::write_atomic() {
+    const QByteArray bytes = fixtures::readFile(m_atomic);
+    const QString fresh = m_atomic + QStringLiteral(".new");
+    measure(QStringLiteral("write_atomic"), [&] {
+        QFile file(fresh);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.flush());
+        QCOMPARE(::fdatasync(file.handle()), 0);
+        file.close();
+        // QFile::rename will not replace a file; rename(2) does, in one step.
+        QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_atomic).constData()), 0);
+    });
+    QCOMPARE(QFileInfo(m_atomic).size(), fixtures::EIGHT_MIB);
+}
+
 // The stores into the image, the markings, the atomic write; then the repaint. Each press follows the
 // change of one box.
 void VelmoraBench::hack() {
@@ -298,6 +321,7 @@ void VelmoraBench::cleanupTestCase() {
     row("open-to-ready (vs raw 8 MiB read)", ms("open_to_ready"), ms("read_raw"), "ms ");
     row("open-to-ready, all changed (vs raw read)", ms("open_to_ready_changed"), ms("read_raw"), "ms ");
     row("HACK! (vs raw 8 MiB write+fdatasync)", ms("hack"), ms("write_raw"), "ms ");
+    row("HACK! (vs new file+fdatasync+rename)", ms("hack"), ms("write_atomic"), "ms ");
     row("peak memory (vs bare window + image)", mib("peak_velmora"), mib("peak_bare") + image, "MiB");
     std::fflush(stdout);
 }
