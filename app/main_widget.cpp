@@ -1,6 +1,7 @@
 #include "app/main_widget.h"
 
 #include "common/data.h"
+#include "common/file_identity.h"
 #include "common/message_box.h"
 #include "common/settings.h"
 #include "widgets/ext_group.h"
@@ -9,7 +10,6 @@
 #include "zeromission/zeromission_data.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -74,21 +74,24 @@ void MainWidget::load_file(const QString &path) {
         return;
     }
     file.reset();
+    const QString cannotRead = QStringLiteral("无法读取该文件，请确认它是存在且可读取的ROM文件！");
 
-    // Only a regular file of a cartridge's size is opened: a FIFO or device could block or never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MAX_ROM_SIZE) {
-        refuse(QStringLiteral("无法读取该文件，请确认它是存在且可读取的ROM文件！"));
-        return;
-    }
-    auto opened = std::make_unique<QFile>(path);
-    if (!opened->open(QIODevice::ReadOnly)) {
-        refuse(QStringLiteral("无法读取该文件，请确认它是存在且可读取的ROM文件！"));
+    // Only a regular file of a cartridge's size is kept, as the opened handle shows it: a FIFO or
+    // device could block or never end, and the path may name something else a moment later.
+    FileIdentity identity;
+    auto opened = file_identity::open_regular(path, MAX_ROM_SIZE, &identity);
+    if (!opened) {
+        refuse(cannotRead);
         return;
     }
 
     // The header first: an unknown file is never read whole.
     const QByteArray header = opened->read(IDENTIFIER_OFFSET + IDENTIFIER_SIZE);
+    if (opened->error() != QFileDevice::NoError) {
+        opened.reset();
+        refuse(cannotRead);
+        return;
+    }
     const QByteArray identifier = header.mid(IDENTIFIER_OFFSET, IDENTIFIER_SIZE);
     const qsizetype index = GAME_VERSIONS.indexOf(identifier);
     if (index < 0) {
@@ -101,14 +104,17 @@ void MainWidget::load_file(const QString &path) {
         return;
     }
 
+    // At most one byte past the limit: a file growing while it is read is never read without end.
     auto image = std::make_shared<QByteArray>();
     if (opened->seek(0))
-        *image = opened->readAll();
-    if (image->size() != info.size() || opened->error() != QFileDevice::NoError) {
-        refuse(QStringLiteral("无法读取该文件，请确认它是存在且可读取的ROM文件！"));
+        *image = opened->read(MAX_ROM_SIZE + 1);
+    if (image->size() != identity.size || opened->error() != QFileDevice::NoError) {
+        opened.reset();
+        refuse(cannotRead);
         return;
     }
     if (index == 0 && image->size() < zeromission_data::MIN_ROM_SIZE) {
+        opened.reset();
         refuse(QStringLiteral("该ROM文件过短，不是完整的美版零点任务ROM！"));
         return;
     }
@@ -118,7 +124,7 @@ void MainWidget::load_file(const QString &path) {
     gameLabel->setText(GAME_NAMES.at(index));
     if (index == 0) {
         stackWidget->setCurrentWidget(zeromissionWidget);
-        zeromissionWidget->load_file(rom, path);
+        zeromissionWidget->load_file(rom, path, identity);
     } else {
         stackWidget->setCurrentWidget(blankWidget);
         message_box::information(this, QStringLiteral("敬请期待"),

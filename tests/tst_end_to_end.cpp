@@ -29,6 +29,7 @@
 #include <QWidgetAction>
 #include <QtTest>
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using patch_engine::hex_text;
@@ -39,7 +40,7 @@ namespace {
 const QString RED = QStringLiteral("color:red");
 const QString BLACK = QStringLiteral("color:black");
 const QString REFUSED = QStringLiteral("错误: 无法写入ROM文件，请确认是否占用或确认权限！");
-const QString NOT_WRITTEN = QStringLiteral("错误: ROM文件未能写入，原文件保持不变。");
+const QString CHANGED = QStringLiteral("错误: ROM文件在打开后已被更改，为免覆盖未写入。请重新打开ROM。");
 // What the user picks for the start position: area 3, door 0x1a, music 7.
 const std::vector<quint8> START = {3, 0x1a, 7};
 
@@ -66,6 +67,8 @@ QByteArray unpatchedImage(qsizetype size, quint32 seed) {
     QByteArray image(size, Qt::Uninitialized);
     QRandomGenerator random(seed);
     random.fillRange(reinterpret_cast<quint32 *>(image.data()), size / 4);
+    for (qsizetype i = size / 4 * 4; i < size; ++i)
+        image[i] = char(random.bounded(256));
     image.replace(fixtures::SIGNATURE_OFFSET, 16, fixtures::zeroMissionSignature());
     for (const PatchRecord *record : records())
         fixtures::putUnpatched(image, *record);
@@ -135,6 +138,27 @@ QString shownOf(QWidget *editor) {
         .arg(editor->isEnabled() ? "enabled" : "disabled", editor->styleSheet(), valueOf(editor));
 }
 
+// Every entry of a folder as it stands: a link's target, a FIFO, a folder, a file's content.
+QMap<QString, QString> folderState(const QString &folder) {
+    QMap<QString, QString> state;
+    const QDir dir(folder);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QString &what = state[entry.fileName()];
+        if (entry.isSymLink())
+            what = QStringLiteral("link to ") + entry.symLinkTarget();
+        else if (entry.isDir())
+            what = QStringLiteral("folder");
+        else if (!entry.isFile())
+            what = QStringLiteral("special");
+        else
+            what = QString::fromLatin1(
+                QCryptographicHash::hash(fixtures::readFile(entry.filePath()), QCryptographicHash::Sha256)
+                    .toHex());
+    }
+    return state;
+}
+
 // The first offset where two images differ, for a readable failure.
 QString firstDifference(const QByteArray &actual, const QByteArray &expected) {
     if (actual.size() != expected.size())
@@ -165,6 +189,8 @@ private slots:
     void refusals();
     void fileDeletedAfterTheLoad();
     void pathBecameADirectory();
+    void changedSinceOpened_data();
+    void changedSinceOpened();
     void symbolicLinks_data();
     void symbolicLinks();
     void randomImages();
@@ -500,7 +526,7 @@ void TestEndToEnd::pathBecameADirectory() {
 
     hack();
 
-    QCOMPARE(boxes(), QStringList{NOT_WRITTEN});
+    QCOMPARE(boxes(), QStringList{CHANGED});
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     QCOMPARE(*editor()->rom, image);
@@ -511,6 +537,66 @@ void TestEndToEnd::pathBecameADirectory() {
     QCOMPARE(boxes(), QStringList());
     QCOMPARE(fixtures::recordBytes(fixtures::readFile(path), DisableWallJump),
              fixtures::patchedBytes(DisableWallJump));
+}
+
+void TestEndToEnd::changedSinceOpened_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a link to another file put in its place") << "link in place" << false;
+    QTest::newRow("the link it was opened through pointed elsewhere") << "link repointed" << true;
+    QTest::newRow("another file with the same bytes renamed over it") << "renamed over" << false;
+    QTest::newRow("written into by another program") << "written into" << false;
+    QTest::newRow("grown by another program") << "grown" << false;
+    QTest::newRow("a FIFO in its place") << "fifo" << false;
+}
+
+// The file written is the file opened: whatever took its place or changed it since is left exactly
+// as it is, and so are the image and the markings.
+void TestEndToEnd::changedSinceOpened() {
+    QFETCH(QString, change);
+    QFETCH(bool, throughLink);
+    const QByteArray image = fixtures::recordImage();
+    const QString rom = write(QStringLiteral("rom.gba"), image);
+    const QString other = write(QStringLiteral("private.txt"), QByteArray("a private file of the user\n"));
+    const QString link = m_dir->filePath(QStringLiteral("link.gba"));
+    const auto symlink = [](const QString &target, const QString &at) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    if (throughLink)
+        QVERIFY(symlink(rom, link));
+    open(throughLink ? link : rom);
+    QCOMPARE(m_main->stackWidget->currentWidget(), editor());
+    QCheckBox *box = editor()->samusWidget->disableWallJump;
+    box->setChecked(true);
+
+    // A real change is seen by its time too, which the file system keeps to a few milliseconds.
+    QThread::msleep(20);
+    if (change == QLatin1String("link in place")) {
+        QVERIFY(QFile::remove(rom));
+        QVERIFY(symlink(other, rom));
+    } else if (change == QLatin1String("link repointed")) {
+        QVERIFY(QFile::remove(link));
+        QVERIFY(symlink(other, link));
+    } else if (change == QLatin1String("renamed over")) {
+        const QString copy = write(QStringLiteral("copy.gba"), image);
+        QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(rom).constData()), 0);
+    } else if (change == QLatin1String("written into") || change == QLatin1String("grown")) {
+        QFile file(rom);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(change == QLatin1String("grown") ? image.size() : 0x100));
+        QCOMPARE(file.write("outside", 7), 7);
+    } else if (change == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(rom));
+        QCOMPARE(::mkfifo(QFile::encodeName(rom).constData(), 0600), 0);
+    }
+    const QMap<QString, QString> before = folderState(m_dir->path());
+
+    hack();
+
+    QCOMPARE(boxes(), QStringList{CHANGED});
+    QCOMPARE(folderState(m_dir->path()), before);
+    QCOMPARE(*editor()->rom, image);
+    QCOMPARE(box->styleSheet(), BLACK);
 }
 
 void TestEndToEnd::symbolicLinks_data() {

@@ -10,9 +10,14 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +59,9 @@ private slots:
     void recognition();
     void unreadableFiles_data();
     void unreadableFiles();
+    void refusedFileIsReleasedBeforeItsWarning_data();
+    void refusedFileIsReleasedBeforeItsWarning();
+    void fifoSwappedInNeverBlocks();
     void zeroMissionSharesTheImageWithTheEditor();
     void refusalAfterZeroMissionKeepsTheImage();
     void fusionLeavesTheEditorsImage();
@@ -191,10 +199,14 @@ void TestMainWidget::unreadableFiles_data() {
     QTest::newRow("directory") << "directory";
     QTest::newRow("fifo") << "fifo";
     QTest::newRow("larger than any cartridge") << "huge";
+    QTest::newRow("opens but cannot be read") << "unreadable";
+    QTest::newRow("no read permission") << "no permission";
 }
 
 void TestMainWidget::unreadableFiles() {
     QFETCH(QString, kind);
+    if (kind == QLatin1String("no permission") && geteuid() == 0)
+        QSKIP("root ignores permission bits; covered by the unprivileged run");
     // Start from a loaded Zero Mission image, so "unchanged" means something.
     const QByteArray zm = fixtures::image(zeromission_data::MIN_ROM_SIZE, fixtures::zeroMissionSignature());
     open(fileWith(zm));
@@ -210,6 +222,13 @@ void TestMainWidget::unreadableFiles() {
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize(32 * 1024 * 1024 + 1)); // sparse
     }
+    // A regular file by its kind whose every read fails.
+    if (kind == QLatin1String("unreadable"))
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    if (kind == QLatin1String("no permission")) {
+        path = fileWith(zm, kind);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
     open(path);
 
     QCOMPARE(m_catcher->boxes.size(), 1);
@@ -219,6 +238,95 @@ void TestMainWidget::unreadableFiles() {
     QVERIFY(m_widget->gameLabel->text().isEmpty());
     QCOMPARE(m_widget->rom, before);
     QVERIFY(!m_widget->file);
+}
+
+// Handles this process holds on `path`'s file.
+int handlesOn(const QString &path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            ++count;
+    }
+    return count;
+}
+
+void TestMainWidget::refusedFileIsReleasedBeforeItsWarning_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QByteArray zm = fixtures::zeroMissionSignature();
+    QTest::newRow("too short") << fixtures::image(zeromission_data::MIN_ROM_SIZE - 1, zm) << TOO_SHORT;
+    QTest::newRow("unknown") << QByteArray(4096, 'x') << UNKNOWN;
+    QTest::newRow("cannot be read") << QByteArray() << UNREADABLE;
+}
+
+// A refused file is let go before the user is told, not once the box is closed.
+void TestMainWidget::refusedFileIsReleasedBeforeItsWarning() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QString path = m_dir->filePath(QStringLiteral("refused.gba"));
+    if (bytes.isEmpty())
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    else
+        path = fileWith(bytes, QStringLiteral("refused.gba"));
+    int heldDuringTheBox = -1;
+    m_catcher->onBox = [&](const fixtures::ModalCatcher::Box &) {
+        heldDuringTheBox = handlesOn(path) + (m_widget->file ? 1 : 0);
+    };
+    open(path);
+    m_catcher->onBox = nullptr;
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().text, text);
+    QCOMPARE(heldDuringTheBox, 0);
+}
+
+// A FIFO put in the file's place again and again while it is opened never blocks the program: a
+// watchdog lets a blocked open go by writing to the FIFO, and tells.
+void TestMainWidget::fifoSwappedInNeverBlocks() {
+    const QString path = m_dir->filePath(QStringLiteral("rom.gba"));
+    const QString regular = fileWith(QByteArray(200, 'x'), QStringLiteral("regular"));
+    const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativeRegular = QFile::encodeName(regular);
+    const QByteArray nativeFifo = QFile::encodeName(fifo);
+    const QByteArray spare = QFile::encodeName(m_dir->filePath(QStringLiteral("spare")));
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> blocked{false};
+    std::atomic<qint64> loadingSince{-1};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread swapper([&] {
+        for (int turn = 0; !stop; ++turn) {
+            ::link(turn % 2 ? nativeFifo.constData() : nativeRegular.constData(), spare.constData());
+            ::rename(spare.constData(), nativePath.constData());
+        }
+    });
+    std::thread watchdog([&] {
+        while (!stop) {
+            const qint64 since = loadingSince;
+            if (since >= 0 && clock.elapsed() - since > 500) {
+                const int writer = ::open(nativeFifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    blocked = true;
+                    ::close(writer);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    for (int round = 0; round < 300 && !blocked; ++round) {
+        loadingSince = clock.elapsed();
+        m_widget->load_file(path);
+        loadingSince = -1;
+    }
+    stop = true;
+    swapper.join();
+    watchdog.join();
+    QVERIFY2(!blocked, "an open waited on the FIFO");
+    QVERIFY(QFileInfo(fifo).exists());
 }
 
 void TestMainWidget::zeroMissionSharesTheImageWithTheEditor() {

@@ -81,16 +81,18 @@ void TestRomFile::writesWhileAReadHandleIsOpen() {
 
 void TestRomFile::pathsThatAreNoFile_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("folder gone") << "gone/rom.gba";
-    QTest::newRow("a directory") << "dir";
+    QTest::addColumn<WriteResult>("result");
+    QTest::newRow("folder gone") << "gone/rom.gba" << WriteResult::FolderGone;
+    QTest::newRow("a directory") << "dir" << WriteResult::Changed;
 }
 
 void TestRomFile::pathsThatAreNoFile() {
     QFETCH(QString, name);
+    QFETCH(WriteResult, result);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir")));
     const QString path = m_dir->filePath(name);
-    QCOMPARE(rom_file::check_writable(path), WriteResult::Failed);
-    QCOMPARE(rom_file::write_whole(path, m_new), WriteResult::Failed);
+    QCOMPARE(rom_file::check_writable(path), result);
+    QCOMPARE(rom_file::write_whole(path, m_new), result);
     QVERIFY(!QFileInfo(path).isFile());
 }
 

@@ -1,3 +1,4 @@
+#include "fixtures/effective_user.h"
 #include "fixtures/modal_catcher.h"
 #include "fixtures/opened_rom.h"
 #include "fixtures/record_image.h"
@@ -19,6 +20,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zeromission_data;
@@ -29,6 +33,31 @@ const QString RED = QStringLiteral("color:red");
 const QString BLACK = QStringLiteral("color:black");
 const QString BLANK = QStringLiteral("请填入数值");
 const QString REFUSED = QStringLiteral("无法写入ROM文件，请确认是否占用或确认权限！");
+const QString NOT_WRITTEN = QStringLiteral("ROM文件未能写入，原文件保持不变。");
+const QString FOLDER_GONE = QStringLiteral("ROM文件所在的文件夹已不存在，未能写入。");
+const QString NAME_TOO_LONG =
+    QStringLiteral("ROM文件名过长，无法在同一文件夹中创建临时文件，未能写入。请缩短文件名后重新打开。");
+
+// Files written by this process may grow to `limit` bytes only while it lives: a write past it fails
+// as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lower = m_old;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int);
+};
 
 // What a bound editor shows: enabled, marking, and its check state, text or current item.
 struct Shown {
@@ -81,6 +110,13 @@ private slots:
     void reloadAfterWriteGivesTheSameStates();
     void refusalChangesNothing();
     void folderGoneIsReported();
+    void failedWriteChangesNothing();
+    void writesAgainAfterAWrite();
+    void longNames_data();
+    void longNames();
+    void keepsModeAndOwner_data();
+    void keepsModeAndOwner();
+    void refusalAtTheFinalRename();
 
 private:
     QWidget *editorOf(const PatchRecord &record) const;
@@ -364,16 +400,24 @@ void TestZeroMissionWidget::writeStartPosition() {
 
 void TestZeroMissionWidget::blankFieldRefuses_data() {
     QTest::addColumn<QString>("field");
-    QTest::newRow("a bound field") << "SpaceJumpDelayTime";
-    QTest::newRow("a disabled bound field") << "disabled";
-    QTest::newRow("start door while the start position is off") << "startDoor";
-    QTest::newRow("start music while the start position is off") << "startMusic";
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("a bound field") << "SpaceJumpDelayTime" << false;
+    QTest::newRow("a disabled bound field") << "disabled" << false;
+    QTest::newRow("start door while the start position is off") << "startDoor" << false;
+    QTest::newRow("start music while the start position is off") << "startMusic" << false;
+    // The blank check comes before the file is looked at: one box, about the field.
+    QTest::newRow("a bound field in a read-only file") << "SpaceJumpDelayTime" << true;
 }
 
 void TestZeroMissionWidget::blankFieldRefuses() {
     QFETCH(QString, field);
+    QFETCH(bool, readOnly);
+    if (readOnly && geteuid() == 0)
+        QSKIP("root ignores permission bits; covered by the unprivileged run");
     const QByteArray image = fixtures::recordImage();
     load(image);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(m_rom->path, QFileDevice::ReadOwner));
     auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
     toggle->setChecked(true);
     SamusWidget *samus = m_editor->samusWidget;
@@ -456,9 +500,164 @@ void TestZeroMissionWidget::folderGoneIsReported() {
 
     QCOMPARE(m_catcher->boxes.size(), 1);
     QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("错误"));
-    QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("ROM文件未能写入，原文件保持不变。"));
+    QCOMPARE(m_catcher->boxes.first().text, FOLDER_GONE);
     QVERIFY(!QFileInfo::exists(m_rom->path));
     QCOMPARE(*m_editor->rom, image);
+}
+
+// A write that fails part-way (the disk full) leaves the file, the image and the markings as they were;
+// once the write can succeed, the same press writes the edit.
+void TestZeroMissionWidget::failedWriteChangesNothing() {
+    const QByteArray image = fixtures::recordImage();
+    load(image);
+    auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
+    auto *field = static_cast<HexSpinBox *>(editorOf(SpaceJumpDelayTime));
+    toggle->setChecked(true);
+    field->setText(QStringLiteral("7"));
+    const QString fieldStyle = field->styleSheet();
+    {
+        FileSizeLimit full(rlim_t(image.size() / 2));
+        m_editor->hack();
+    }
+
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().text, NOT_WRITTEN);
+    QCOMPARE(file(), image);
+    QCOMPARE(*m_editor->rom, image);
+    QCOMPARE(toggle->styleSheet(), BLACK);
+    QCOMPARE(field->styleSheet(), fieldStyle);
+    QCOMPARE(QDir(m_rom->dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gba"});
+
+    m_catcher->boxes.clear();
+    m_editor->hack();
+    QVERIFY(m_catcher->boxes.isEmpty());
+    QCOMPARE(*m_editor->rom, file());
+    QCOMPARE(fixtures::recordBytes(file(), DisableWallJump), fixtures::patchedBytes(DisableWallJump));
+    QCOMPARE(toggle->styleSheet(), RED);
+}
+
+// The file written is remembered as the file opened: the next press writes it again.
+void TestZeroMissionWidget::writesAgainAfterAWrite() {
+    load(fixtures::recordImage());
+    auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
+    for (const bool on : {true, false, true}) {
+        toggle->setChecked(on);
+        m_editor->hack();
+        QVERIFY(m_catcher->boxes.isEmpty());
+        QCOMPARE(fixtures::recordBytes(file(), DisableWallJump),
+                 on ? fixtures::patchedBytes(DisableWallJump) : fixtures::unpatchedBytes(DisableWallJump));
+    }
+}
+
+void TestZeroMissionWidget::longNames_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("written");
+    // The temporary file beside it takes the name and seven characters more, within 255 bytes.
+    QTest::newRow("248 bytes") << 248 << true;
+    QTest::newRow("249 bytes") << 249 << false;
+    QTest::newRow("255 bytes") << 255 << false;
+}
+
+void TestZeroMissionWidget::longNames() {
+    QFETCH(int, length);
+    QFETCH(bool, written);
+    const QByteArray image = fixtures::recordImage();
+    m_rom->path = m_rom->dir.filePath(QString(length - 4, QLatin1Char('r')) + QStringLiteral(".gba"));
+    load(image);
+    auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
+    toggle->setChecked(true);
+
+    m_editor->hack();
+
+    QByteArray expected = image;
+    if (written) {
+        QVERIFY(m_catcher->boxes.isEmpty());
+        fixtures::putPatched(expected, DisableWallJump);
+    } else {
+        QCOMPARE(m_catcher->boxes.size(), 1);
+        QCOMPARE(m_catcher->boxes.first().text, NAME_TOO_LONG);
+        QCOMPARE(toggle->styleSheet(), BLACK);
+    }
+    QCOMPARE(file(), expected);
+    QCOMPARE(*m_editor->rom, expected);
+    QCOMPARE(QDir(m_rom->dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestZeroMissionWidget::keepsModeAndOwner_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ownedByNobody");
+    QTest::addColumn<bool>("asRoot");
+    QTest::newRow("0644") << 0644 << false << false;
+    QTest::newRow("0604") << 0604 << false << false;
+    QTest::newRow("0660") << 0660 << false << false;
+    QTest::newRow("0755") << 0755 << false << false;
+    QTest::newRow("read-only 0444, root writes") << 0444 << false << true;
+    QTest::newRow("a user's 0640 file, root writes") << 0640 << true << true;
+    QTest::newRow("a user's set-user-ID 04755 file, root writes") << 04755 << true << true;
+}
+
+// The replacement is a new file; it takes the old one's mode exactly and, for root, its owner.
+void TestZeroMissionWidget::keepsModeAndOwner() {
+    QFETCH(int, mode);
+    QFETCH(bool, ownedByNobody);
+    QFETCH(bool, asRoot);
+    if (asRoot && geteuid() != 0)
+        QSKIP("only root writes another user's or a read-only file");
+    const QByteArray image = fixtures::recordImage();
+    load(image);
+    const QByteArray native = QFile::encodeName(m_rom->path);
+    struct stat before;
+    QCOMPARE(stat(native.constData(), &before), 0);
+    uid_t uid = before.st_uid;
+    gid_t gid = before.st_gid;
+    if (ownedByNobody) {
+        QVERIFY(fixtures::nobodyIds(&uid, &gid));
+        QCOMPARE(chown(native.constData(), uid, gid), 0);
+    }
+    QCOMPARE(chmod(native.constData(), mode_t(mode)), 0);
+    static_cast<QCheckBox *>(editorOf(DisableWallJump))->setChecked(true);
+
+    m_editor->hack();
+
+    QVERIFY(m_catcher->boxes.isEmpty());
+    struct stat after;
+    QCOMPARE(stat(native.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino); // really replaced
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(after.st_uid, uid);
+    QCOMPARE(after.st_gid, gid);
+    QCOMPARE(fixtures::recordBytes(file(), DisableWallJump), fixtures::patchedBytes(DisableWallJump));
+}
+
+// In a folder with the sticky bit, a file anyone may write may still be replaced only by its owner:
+// the refusal would come only at the final rename, and is reported as a refusal.
+void TestZeroMissionWidget::refusalAtTheFinalRename() {
+    if (geteuid() != 0)
+        QSKIP("needs root to set up another user's file");
+    QTemporaryDir sticky(QDir::tempPath() + QStringLiteral("/velmora-sticky-XXXXXX"));
+    QVERIFY(sticky.isValid());
+    const QByteArray folder = QFile::encodeName(sticky.path());
+    QCOMPARE(chmod(folder.constData(), 01777), 0);
+    const QByteArray image = fixtures::recordImage();
+    m_rom->path = sticky.filePath(QStringLiteral("rom.gba"));
+    load(image);
+    QCOMPARE(chmod(QFile::encodeName(m_rom->path).constData(), 0666), 0);
+    auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
+    toggle->setChecked(true);
+    {
+        fixtures::AsNobody nobody;
+        QVERIFY(nobody.active());
+        if (access(QFile::encodeName(m_rom->path).constData(), W_OK) != 0)
+            QSKIP("the temporary folder is out of the other user's reach");
+        m_editor->hack();
+    }
+
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().text, REFUSED);
+    QCOMPARE(file(), image);
+    QCOMPARE(*m_editor->rom, image);
+    QCOMPARE(toggle->styleSheet(), BLACK);
+    QCOMPARE(QDir(sticky.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gba"});
 }
 
 QTEST_MAIN(TestZeroMissionWidget)

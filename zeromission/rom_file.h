@@ -1,21 +1,34 @@
 #pragma once
 
+#include "common/file_identity.h"
+
 #include <QByteArray>
 #include <QString>
 
-// Writing a ROM file back whole, never in place: a file is always either its old or its new content.
+// Writing a ROM file back whole, never in place: a file is always either its old or its new content,
+// and only ever the file that was opened.
 namespace rom_file {
 
 enum class WriteResult {
     Written,
-    Refused, // the file system denies writing the file or its folder
-    Failed,  // anything else: the folder is gone, the path is no file, the disk is full, I/O error
+    Refused,     // the file system denies writing the file or its folder
+    Failed,      // anything else: the disk is full, an I/O error
+    Changed,     // the path no longer leads to the file that was opened, or that file was changed
+    FolderGone,  // the file's folder no longer exists
+    NameTooLong, // no temporary file can be named beside the file
 };
 
-// Makes sure `path` can be replaced, changing nothing. A missing file in an existing folder can be.
-WriteResult check_writable(const QString &path);
+// Makes sure `path` still leads to `opened`, unchanged or deleted, and that it can be replaced,
+// changing nothing.
+WriteResult check_writable(const QString &path, const FileIdentity &opened);
 
-// Replaces the file at `path` with `bytes` through a temporary file in the same folder.
+// Replaces the opened file with `bytes` through a temporary file in the same folder, keeping its mode
+// and, where the process may, its owner. Writes to the target remembered in `opened`, never to one
+// resolved anew; on success `opened` becomes the new file.
+WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes);
+
+// The same, for the file `path` leads to now.
+WriteResult check_writable(const QString &path);
 WriteResult write_whole(const QString &path, const QByteArray &bytes);
 
 } // namespace rom_file

@@ -78,12 +78,18 @@ void ZeroMissionWidget::init_ui() {
 }
 
 void ZeroMissionWidget::load_file(std::shared_ptr<QByteArray> rom, const QString &path) {
+    load_file(std::move(rom), path, file_identity::of_path(path));
+}
+
+void ZeroMissionWidget::load_file(std::shared_ptr<QByteArray> rom, const QString &path,
+                                  const FileIdentity &opened) {
     // An image too short for the table would leave the editors half set from it: change nothing,
     // so path, image and editors always come from one load.
     if (!rom || rom->size() < zeromission_data::MIN_ROM_SIZE)
         return;
 
     this->path = path;
+    m_opened = opened;
     const QByteArray &image = *rom;
 
     for (const auto &[editor, record] : data) {
@@ -164,45 +170,61 @@ bool ZeroMissionWidget::has_blank_field() const {
     return samusWidget->startDoor->text().isEmpty() || samusWidget->startMusic->text().isEmpty();
 }
 
+namespace {
+
+QString write_message(rom_file::WriteResult result) {
+    switch (result) {
+    case rom_file::WriteResult::Written:
+        break;
+    case rom_file::WriteResult::Refused:
+        return QStringLiteral("无法写入ROM文件，请确认是否占用或确认权限！");
+    case rom_file::WriteResult::Failed:
+        break;
+    case rom_file::WriteResult::Changed:
+        return QStringLiteral("ROM文件在打开后已被更改，为免覆盖未写入。请重新打开ROM。");
+    case rom_file::WriteResult::FolderGone:
+        return QStringLiteral("ROM文件所在的文件夹已不存在，未能写入。");
+    case rom_file::WriteResult::NameTooLong:
+        return QStringLiteral(
+            "ROM文件名过长，无法在同一文件夹中创建临时文件，未能写入。请缩短文件名后重新打开。");
+    }
+    return QStringLiteral("ROM文件未能写入，原文件保持不变。");
+}
+
+} // namespace
+
 void ZeroMissionWidget::hack() {
     if (has_blank_field()) {
         message_box::warning(this, QStringLiteral("错误"), QStringLiteral("请填入数值"));
         return;
     }
-    const QString notWritten = QStringLiteral("ROM文件未能写入，原文件保持不变。");
     if (!rom || rom->size() < zeromission_data::MIN_ROM_SIZE) {
-        message_box::warning(this, QStringLiteral("错误"), notWritten);
+        message_box::warning(this, QStringLiteral("错误"), write_message(rom_file::WriteResult::Failed));
         return;
     }
-    const QString refused = QStringLiteral("无法写入ROM文件，请确认是否占用或确认权限！");
-    switch (rom_file::check_writable(path)) {
-    case rom_file::WriteResult::Written:
-        break;
-    case rom_file::WriteResult::Refused:
-        message_box::warning(this, QStringLiteral("错误"), refused);
-        return;
-    case rom_file::WriteResult::Failed:
-        message_box::warning(this, QStringLiteral("错误"), notWritten);
+    if (const auto reach = rom_file::check_writable(path, m_opened);
+        reach != rom_file::WriteResult::Written) {
+        message_box::warning(this, QStringLiteral("错误"), write_message(reach));
         return;
     }
 
-    store_bindings();
-    store_start_pos();
+    // All or nothing: the image shown and the markings change only once the file holds the edits.
+    QByteArray image = *rom;
+    Markings markings;
+    store_bindings(image, markings);
+    store_start_pos(image, markings);
 
-    switch (rom_file::write_whole(path, *rom)) {
-    case rom_file::WriteResult::Written:
-        break;
-    case rom_file::WriteResult::Refused:
-        message_box::warning(this, QStringLiteral("错误"), refused);
-        break;
-    case rom_file::WriteResult::Failed:
-        message_box::warning(this, QStringLiteral("错误"), notWritten);
-        break;
+    if (const auto written = rom_file::write_whole(path, m_opened, image);
+        written != rom_file::WriteResult::Written) {
+        message_box::warning(this, QStringLiteral("错误"), write_message(written));
+        return;
     }
+    *rom = std::move(image);
+    for (const auto &[editor, sheet] : markings)
+        set_marking(editor, sheet);
 }
 
-void ZeroMissionWidget::store_bindings() {
-    QByteArray &image = *rom;
+void ZeroMissionWidget::store_bindings(QByteArray &image, Markings &markings) const {
     for (const auto &[editor, record] : data) {
         if (!editor->isEnabled())
             continue;
@@ -210,7 +232,7 @@ void ZeroMissionWidget::store_bindings() {
         case Toggle: {
             const bool on = static_cast<QCheckBox *>(editor)->isChecked();
             patch_engine::store_toggle(image, record->patches(), on);
-            set_marking(editor, marking(on));
+            markings.emplace_back(editor, marking(on));
             break;
         }
         case ByteValue:
@@ -220,7 +242,7 @@ void ZeroMissionWidget::store_bindings() {
                                      : static_cast<QComboBox *>(editor)->currentText();
             // The blank check has run, and a list holds only texts of allowed bytes.
             const quint8 value = patch_engine::parse_hex_byte(text).value_or(record->setting().default_value);
-            set_marking(editor, marking(value != record->setting().default_value));
+            markings.emplace_back(editor, marking(value != record->setting().default_value));
             patch_engine::store_byte(image, record->setting().addr, value);
             break;
         }
@@ -230,10 +252,10 @@ void ZeroMissionWidget::store_bindings() {
     }
 }
 
-void ZeroMissionWidget::store_start_pos() {
+void ZeroMissionWidget::store_start_pos(QByteArray &image, Markings &markings) const {
     QCheckBox *startPos = samusWidget->startPos;
     if (!startPos->isEnabled()) {
-        set_marking(startPos, BLACK);
+        markings.emplace_back(startPos, BLACK);
         return;
     }
     const bool on = startPos->isChecked();
@@ -243,6 +265,6 @@ void ZeroMissionWidget::store_start_pos() {
                                     samusWidget->startMusic->text()})
             variables.push_back(patch_engine::parse_hex_byte(text).value_or(0));
     }
-    patch_engine::store_toggle(*rom, zeromission_data::StartPos.patches(), on, variables);
-    set_marking(startPos, marking(on));
+    patch_engine::store_toggle(image, zeromission_data::StartPos.patches(), on, variables);
+    markings.emplace_back(startPos, marking(on));
 }

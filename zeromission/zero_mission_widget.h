@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/file_identity.h"
 #include "zeromission/page_binding.h"
 
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QFormLayout;
 class QPushButton;
@@ -28,6 +31,8 @@ public:
     void init_ui();
     // `rom` is kept as the very array the caller holds, never copied.
     void load_file(std::shared_ptr<QByteArray> rom, const QString &path);
+    // `opened` tells which file the image was read from; "HACK!" writes that file and no other.
+    void load_file(std::shared_ptr<QByteArray> rom, const QString &path, const FileIdentity &opened);
 
     std::shared_ptr<QByteArray> rom;
     PageBinding data;
@@ -48,7 +53,12 @@ public slots:
     void hack();
 
 private:
+    // The style sheet each editor takes once a write has succeeded.
+    using Markings = std::vector<std::pair<QWidget *, QString>>;
+
     bool has_blank_field() const;
-    void store_bindings();
-    void store_start_pos();
+    void store_bindings(QByteArray &image, Markings &markings) const;
+    void store_start_pos(QByteArray &image, Markings &markings) const;
+
+    FileIdentity m_opened;
 };
