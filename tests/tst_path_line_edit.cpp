@@ -10,8 +10,15 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using fixtures::gba;
 using fixtures::group;
@@ -40,6 +47,65 @@ void dragAndDrop(PathLineEdit &field, QMimeData &mime, bool *enterAccepted = nul
         *dropAccepted = drop.isAccepted();
 }
 
+// Drags `mime` over a shown window to `at` and lets go there, as the platform hands a drag to the
+// window: Qt passes it to the widget under the mouse that takes drops, if there is one. True when
+// a widget took the drag, so that the drop was made.
+bool dragOverTheWindow(QWidget &window, const QPoint &at, QMimeData &mime) {
+    QWindow *handle = window.windowHandle();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(enter.isAccepted());
+    QCoreApplication::sendEvent(handle, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(handle, &leave);
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    return true;
+}
+
+// Sees from another thread whether anything opens a FIFO for reading, and lets such a reader go at
+// once: a writer that opens and closes again wakes a blocked open and hands it an end of file.
+class FifoWatch {
+public:
+    explicit FifoWatch(const QString &fifo) : m_fifo(QFile::encodeName(fifo)) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int writer = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    m_opened = true;
+                    ::close(writer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~FifoWatch() {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    QByteArray m_fifo;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+// What the shown tool tip reads as: QToolTip draws its text as rich text when it looks like markup.
+QString shownToolTip() {
+    const QString text = QToolTip::text();
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
 } // namespace
 
 class TestPathLineEdit : public QObject {
@@ -57,6 +123,8 @@ private slots:
     void visibility();
     void textFromTheConstructorIsSetBeforeTheWiring();
     void toolTipFollowsText();
+    void toolTipLoadsNothingThePathNames_data();
+    void toolTipLoadsNothingThePathNames();
     void clearOnAnEmptyFieldEmitsNothing();
     void setFontReachesTheBrowseButtonOnly();
     void setterRefusesOpenSeveral();
@@ -235,6 +303,58 @@ void TestPathLineEdit::toolTipFollowsText() {
     QCOMPARE(field.text(), QString());
     QCOMPARE(field.toolTip(), QString());
     QCOMPARE(changed.count(), 2);
+}
+
+void TestPathLineEdit::toolTipLoadsNothingThePathNames_data() {
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("markup");
+    // %1 is the FIFO; opening it for reading blocks until someone writes.
+    QTest::newRow("image, dropped") << true << QStringLiteral("<img src=%1>");
+    QTest::newRow("image, chosen in the dialog") << false << QStringLiteral("<img src=%1>");
+    QTest::newRow("style sheet, dropped") << true << QStringLiteral("<link rel=stylesheet href=%1>");
+}
+
+void TestPathLineEdit::toolTipLoadsNothingThePathNames() {
+    QFETCH(bool, dropped);
+    QFETCH(QString, markup);
+
+    QTemporaryDir pipes;
+    QVERIFY(pipes.isValid());
+    const QString fifo = pipes.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Folders named by the markup, so the dialog can choose a real file inside them.
+    const QString folder = m_home.filePath(markup.arg(fifo));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = touch(folder + QStringLiteral("/game.gba"));
+
+    fixtures::ModalCatcher catcher;
+    fixtures::FileDialogAnswers dialogs(catcher);
+    PathLineEdit field(DialogType::getOpenFileName, gba());
+    field.resize(400, field.sizeHint().height());
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    FifoWatch watch(fifo);
+    if (dropped) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        dragAndDrop(field, mime);
+    } else {
+        dialogs.answers = {{path}};
+        field.selectButton->click();
+    }
+    QCOMPARE(field.text(), path);
+    QCOMPARE(field.toolTip(), path);
+
+    const QPoint at = field.rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, field.mapToGlobal(at));
+    QCoreApplication::sendEvent(&field, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    // Long enough for the tip to be laid out and painted.
+    QTest::qWait(100);
+    QVERIFY2(!watch.opened(), "the tool tip opened the FIFO its path names");
+    QCOMPARE(shownToolTip(), path);
+    QVERIFY(catcher.boxes.isEmpty());
+    QToolTip::hideText();
 }
 
 void TestPathLineEdit::clearOnAnEmptyFieldEmitsNothing() {
@@ -528,6 +648,10 @@ void TestPathLineEdit::drop_data() {
     QTest::newRow("save, yes") << save << gba << false << QList<QUrl>{file("/r/<i>game</i>.gba")} << yes
                                << QStringLiteral("/r/<i>game</i>.gba") << QStringLiteral("保存")
                                << QStringLiteral("/r/<i>game</i>.gba已存在");
+    // The question's default button is Yes.
+    QTest::newRow("save, default answer")
+        << save << gba << false << QList<QUrl>{file("/r/game.gba")} << 0 << QStringLiteral("/r/game.gba")
+        << QStringLiteral("保存") << QStringLiteral("/r/game.gba已存在");
     QTest::newRow("save, no") << save << gba << false << QList<QUrl>{file("/r/game.gba")} << no << old
                               << QStringLiteral("保存") << QStringLiteral("/r/game.gba已存在");
     QTest::newRow("save, refused asks nothing")
@@ -586,22 +710,31 @@ void TestPathLineEdit::drop() {
 }
 
 void TestPathLineEdit::dragWithoutUrlsSwitchesDropsOff() {
-    PathLineEdit field(DialogType::getOpenFileName, gba());
-    QMimeData text;
-    text.setText(QStringLiteral("/r/game.gba"));
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&field, &enter);
-    QVERIFY(!enter.isAccepted());
-    QVERIFY(!field.acceptDrops());
-
-    // Files are refused from then on too: Qt delivers no drag to a widget that takes no drops.
+    QWidget window;
+    PathLineEdit field(DialogType::getOpenFileName, gba(), &window);
+    window.resize(400, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = field.geometry().center();
+    const QString first = QStringLiteral("/r/game.gba");
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/r/game.gba"))});
-    QDragEnterEvent later(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&field, &later);
+    files.setUrls({QUrl::fromLocalFile(first)});
+    QVERIFY(dragOverTheWindow(window, at, files));
+    QCOMPARE(field.text(), first);
+
+    QMimeData text;
+    text.setText(QStringLiteral("/r/other.gba"));
+    QVERIFY(!dragOverTheWindow(window, at, text));
+    QCOMPARE(field.text(), first);
+
+    // From then on a file is refused too: Qt hands no drag to a widget that takes no drops.
+    QSignalSpy changed(&field, &QLineEdit::textChanged);
+    QMimeData later;
+    later.setUrls({QUrl::fromLocalFile(QStringLiteral("/r/later.gba"))});
+    QVERIFY(!dragOverTheWindow(window, at, later));
+    QCOMPARE(field.text(), first);
+    QCOMPARE(changed.count(), 0);
     QVERIFY(!field.acceptDrops());
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(&field, &leave);
 }
 
 QTEST_MAIN(TestPathLineEdit)

@@ -11,8 +11,10 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -160,6 +162,19 @@ void PathLineEdit::get_file() {
         return;
     setText(chosen.first());
     SETTINGS().setRecentDir(dir_path());
+}
+
+bool PathLineEdit::event(QEvent *event) {
+    const QString tip = toolTip();
+    if (event->type() != QEvent::ToolTip || tip.isEmpty())
+        return QLineEdit::event(event);
+    // QToolTip draws text that looks like markup as rich text, which loads every image it names
+    // (a FIFO there blocks for good). Escaped, the path has no markup left and shows as written.
+    const QString escaped =
+        QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() + QStringLiteral("</p>");
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), escaped, this, QRect(),
+                       toolTipDuration());
+    return true;
 }
 
 void PathLineEdit::dragEnterEvent(QDragEnterEvent *event) {

@@ -58,6 +58,8 @@ public slots:
     void get_file();
 
 protected:
+    // Shows the tool tip as plain text: it is a file name, and markup in it must load nothing.
+    bool event(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
