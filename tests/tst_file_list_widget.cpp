@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,9 +43,12 @@ void dragEnter(FileListWidget &list, QMimeData *mime, const QPoint &at) {
     QCoreApplication::sendEvent(list.viewport(), &enter);
 }
 
-// Shows the margins QAbstractScrollArea keeps to itself.
-struct MarginProbe : FileListWidget {
+// Shows what QAbstractScrollArea and QAbstractItemView keep to themselves.
+struct Probe : FileListWidget {
     using FileListWidget::FileListWidget;
+    using QAbstractItemView::AboveItem;
+    using QAbstractItemView::dropIndicatorPosition;
+    using QAbstractItemView::OnViewport;
     using QAbstractScrollArea::viewportMargins;
 };
 
@@ -63,7 +67,7 @@ struct ShownList {
             return QPoint(10, list.viewport()->height() - 2);
         return list.visualItemRect(list.item(row)).center();
     }
-    FileListWidget list;
+    Probe list;
 };
 
 } // namespace
@@ -101,6 +105,8 @@ private slots:
     void dropWithinTheList_data();
     void dropWithinTheList();
     void dropEventIsNeverAccepted();
+    void dragWithinTheList_data();
+    void dragWithinTheList();
 
 private:
     fixtures::RomFolder m_folder;
@@ -156,7 +162,7 @@ void TestFileListWidget::groupIsShared() {
 }
 
 void TestFileListWidget::sideBar() {
-    MarginProbe list(DialogType::getOpenFileName, gba());
+    Probe list(DialogType::getOpenFileName, gba());
     QCOMPARE(list.viewportMargins(), QMargins(24, 0, 0, 0));
     QCOMPARE(list.dragDropMode(), QAbstractItemView::DragDrop);
     QCOMPARE(list.defaultDropAction(), Qt::MoveAction);
@@ -664,6 +670,87 @@ void TestFileListWidget::dropEventIsNeverAccepted() {
     list.drop(&text, shown.at(0), nullptr);
     QCOMPARE(list.count(), 3);
     QCOMPARE(catcher.boxes.size(), 1);
+}
+
+void TestFileListWidget::dragWithinTheList_data() {
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<QStringList>("end");
+    const auto texts = [](const char *joined) { return QString::fromLatin1(joined).split(QLatin1Char(',')); };
+    // Held near the top edge of a row, the list marks the place above it.
+    const int above = Probe::AboveItem;
+    QTest::newRow("row 0 onto row 2") << 0 << 2 << above << texts("1,2,0,3");
+    QTest::newRow("row 3 onto row 1") << 3 << 1 << above << texts("0,3,1,2");
+    QTest::newRow("behind the last row") << 1 << -1 << int(Probe::OnViewport) << texts("0,2,3,1");
+}
+
+// A row dragged with the mouse, as Qt delivers it: the drag starts in the list, so the list is its source.
+void TestFileListWidget::dragWithinTheList() {
+    if (QGuiApplication::platformName() != QLatin1String("minimal")) {
+        // The offscreen platform ends every drag at once, before a single drag event; "minimal" runs
+        // Qt's own drag, with its event loop. So the case runs again there, in a child process.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':') +
+                     QLatin1String(QTest::currentDataTag())});
+        const bool finished = child.waitForFinished(60000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray log = child.readAll();
+        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 log.constData());
+        return;
+    }
+
+    QFETCH(int, dragged);
+    QFETCH(int, target);
+    QFETCH(int, indicator);
+    QFETCH(QStringList, end);
+
+    ShownList shown({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    Probe &list = shown.list;
+    QWidget *viewport = list.viewport();
+    QListWidgetItem *item = list.item(dragged);
+    const QPoint from = shown.at(dragged);
+    const QPoint to =
+        target < 0 ? shown.at(target) : list.visualItemRect(list.item(target)).topLeft() + QPoint(10, 1);
+
+    // The drag runs its own event loop: the timer moves the mouse and lets go from inside it.
+    int seen = -1;
+    bool released = false;
+    QTimer during;
+    during.setSingleShot(true);
+    connect(&during, &QTimer::timeout, this, [&] {
+        QTest::mouseMove(viewport, to);
+        seen = list.dropIndicatorPosition();
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        released = true;
+    });
+    // Escape ends a drag that the release did not.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [&] { QTest::keyPress(viewport, Qt::Key_Escape); });
+
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QCOMPARE(list.currentItem(), item);
+    QTest::mouseMove(viewport, from + QPoint(0, 1));
+    during.start(50);
+    stuck.start(10000);
+    QTest::mouseMove(viewport, from + QPoint(0, 3 * QApplication::startDragDistance()));
+    QTRY_VERIFY(released);
+    stuck.stop();
+
+    QCOMPARE(rows(list), end);
+    // The drop is refused for the drag, so the drag deletes nothing of its own.
+    QCOMPARE(list.item(end.indexOf(item->text())), item);
+    QCOMPARE(seen, indicator);
 }
 
 QTEST_MAIN(TestFileListWidget)

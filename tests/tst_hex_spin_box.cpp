@@ -32,7 +32,8 @@ void TestHexSpinBox::lengths() {
     HexSpinBox box(length, &parent);
     QCOMPARE(box.parentWidget(), &parent);
     QCOMPARE(box.maxLength(), maxLength);
-    // Qt reports the mask with its blank character appended.
+    // Qt reports the mask as set: a blank-character part (";_") shows only when it is not the
+    // default space.
     QCOMPARE(box.inputMask(), QString(maskDigits, QLatin1Char('H')));
     QCOMPARE(box.text(), QString());
 }
