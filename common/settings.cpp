@@ -8,6 +8,8 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +95,23 @@ std::optional<qint64> numberToInteger(const QVariant &value) {
     return value.toLongLong();
 }
 
+constexpr char FILE_NAME[] = "setting.ini";
+// Far beyond two keys: anything bigger is no settings file of ours.
+constexpr off_t MAX_FILE_SIZE = 1024 * 1024;
+
+// Why the settings file must be left alone, or nothing when it may be used. Looked at with stat
+// alone: opening a FIFO would wait for a writer, and QSettings would replace a device by a file.
+std::optional<std::string> refusal() {
+    struct stat info {};
+    if (::stat(FILE_NAME, &info) != 0)
+        return std::nullopt; // missing (or a dangling link): created as before
+    if (!S_ISREG(info.st_mode))
+        return std::string(FILE_NAME) + " 不是普通文件，未读取也不会写入，本次运行使用默认设置";
+    if (info.st_size > MAX_FILE_SIZE)
+        return std::string(FILE_NAME) + " 大于1 MiB，未读取也不会写入，本次运行使用默认设置";
+    return std::nullopt;
+}
+
 QVariant defaultOf(const Settings::Table &table, const QString &name) {
     for (const auto &entry : table)
         if (entry.first == name)
@@ -103,9 +122,17 @@ QVariant defaultOf(const Settings::Table &table, const QString &name) {
 } // namespace
 
 Settings::Settings() {
-    setValue(QStringLiteral("conf"),
-             QVariant::fromValue(new QSettings(QStringLiteral("setting.ini"), QSettings::IniFormat)));
     const KeySection keys = key_section();
+    if (const auto why = refusal()) {
+        std::cerr << *why << std::endl;
+        setValue(QStringLiteral("conf"), QVariant::fromValue<QObject *>(nullptr));
+        m_inMemory = true;
+        setValue(QStringLiteral("recentDir"), QDir::currentPath());
+        setValue(QStringLiteral("firstStart"), 1);
+        return;
+    }
+    setValue(QStringLiteral("conf"),
+             QVariant::fromValue(new QSettings(QString::fromLatin1(FILE_NAME), QSettings::IniFormat)));
     QSettings *file = conf();
     setValue(QStringLiteral("recentDir"), file->value(keys.at(0).second, QDir::currentPath()));
     setValue(QStringLiteral("firstStart"), file->value(keys.at(1).second, 1));
@@ -175,11 +202,13 @@ void Settings::setValue(const QString &name, const QVariant &value) {
         QSettings *adopted = qobject_cast<QSettings *>(result.value<QObject *>());
         if (adopted != m_conf.get())
             m_conf.reset(adopted);
+        // Whatever is assigned now is where the file keys go, even after a refused file.
+        m_inMemory = false;
     }
     m_values.insert(name, result);
 
     for (const auto &key : key_section()) {
-        if (key.first != name)
+        if (key.first != name || m_inMemory)
             continue;
         // Stored first, then written, so a `conf` that is no QSettings fails only the write.
         QSettings *file = conf();

@@ -19,7 +19,10 @@ public:
     // Setting name to its "Group/key" name in the file.
     using KeySection = QList<QPair<QString, QString>>;
 
-    // Reads "setting.ini" in the current directory and writes both keys back.
+    // Reads "setting.ini" in the current directory and writes both keys back. When the name is taken
+    // by something that is not a regular file, or by a file over 1 MiB, that is left untouched: one
+    // line on standard error says why, and the defaults are kept in memory only (`conf` is no
+    // QSettings then, and assignments reach no file until another `conf` is assigned).
     Settings();
     ~Settings();
     Settings(const Settings &) = delete;
@@ -37,7 +40,8 @@ public:
     void setRecentDir(const QString &dir);
     int firstStart() const;
     void setFirstStart(const QVariant &flag);
-    // The QSettings the file keys are written through (nullptr when `conf` holds something else).
+    // The QSettings the file keys are written through (nullptr when `conf` holds something else,
+    // as it does while a refused settings file keeps the values in memory).
     QSettings *conf() const;
 
     // Fresh copies on every call.
@@ -49,6 +53,8 @@ public:
 private:
     QHash<QString, QVariant> m_values;
     std::unique_ptr<QSettings> m_conf;
+    // The settings file was refused at construction: the file keys live in memory only.
+    bool m_inMemory = false;
 };
 
 // The program's one settings object, made on first use over "setting.ini" in the directory that is

@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "common/settings.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,15 +13,17 @@
 
 namespace {
 
-// Captures what is written to std::cout while it lives.
+// Captures what is written to std::cout (or another stream) while it lives.
 class CoutCapture {
 public:
-    CoutCapture() : m_old(std::cout.rdbuf(m_buffer.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(m_old); }
+    explicit CoutCapture(std::ostream &stream = std::cout)
+        : m_stream(stream), m_old(stream.rdbuf(m_buffer.rdbuf())) {}
+    ~CoutCapture() { m_stream.rdbuf(m_old); }
     QString text() const { return QString::fromStdString(m_buffer.str()); }
 
 private:
     std::ostringstream m_buffer;
+    std::ostream &m_stream;
     std::streambuf *m_old;
 };
 
@@ -35,6 +38,45 @@ void writeFile(const QString &name, const QByteArray &bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+constexpr qsizetype ONE_MIB = 1024 * 1024;
+
+// A settings file of exactly `size` bytes that says firstStart=0, padded with a comment.
+QByteArray paddedFile(qsizetype size) {
+    QByteArray bytes("[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/padded\n");
+    bytes += QByteArray(size - bytes.size() - 1, ';') + '\n';
+    return bytes;
+}
+
+// What a path is, as far as a test can tell without opening it: kind, size, time, and a regular
+// file's content.
+QString describe(const QString &path) {
+    const QFileInfo info(path);
+    QString text = info.isSymLink() ? QStringLiteral("link to ") + info.symLinkTarget() + QStringLiteral(", ")
+                                    : QString();
+    text += info.isDir()    ? QStringLiteral("folder")
+            : info.isFile() ? QStringLiteral("file")
+                            : QStringLiteral("other");
+    text += QStringLiteral(" of %1 bytes, changed %2")
+                .arg(info.size())
+                .arg(info.lastModified().toString(Qt::ISODateWithMs));
+    if (info.isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += QStringLiteral(", content ") +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+    }
+    return text;
+}
+
+QStringList entries() {
+    return QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+const QString NOT_REGULAR =
+    QStringLiteral("setting.ini 不是普通文件，未读取也不会写入，本次运行使用默认设置\n");
+const QString TOO_LARGE = QStringLiteral("setting.ini 大于1 MiB，未读取也不会写入，本次运行使用默认设置\n");
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -48,7 +90,10 @@ private slots:
     void readsTheFile();
     void recentDirIsNeverValidated_data();
     void recentDirIsNeverValidated();
-    void unwritableFileIsNoError();
+    void refusedFileIsLeftAlone_data();
+    void refusedFileIsLeftAlone();
+    void fileOfOneMiBIsRead();
+    void confAssignedAfterARefusedFile();
     void assignFirstStart_data();
     void assignFirstStart();
     void parseSpeed_data();
@@ -172,17 +217,70 @@ void TestSettings::recentDirIsNeverValidated() {
     QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), QString());
 }
 
-// A folder in the file's place: nothing can be read or written, and nothing is reported.
-void TestSettings::unwritableFileIsNoError() {
-    QVERIFY(QDir::current().mkdir(QStringLiteral("setting.ini")));
+void TestSettings::refusedFileIsLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("folder") << "folder" << NOT_REGULAR;
+    QTest::newRow("file over 1 MiB") << "large" << TOO_LARGE;
+    QTest::newRow("link to a file over 1 MiB") << "link to large" << TOO_LARGE;
+}
+
+// Something in the file's place that is no settings file: nothing is read or written, the values
+// live in memory, and one line on standard error says why.
+void TestSettings::refusedFileIsLeftAlone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir::current().mkdir(QStringLiteral("setting.ini")));
+    if (kind == QLatin1String("large"))
+        writeFile(QStringLiteral("setting.ini"), paddedFile(ONE_MIB + 1));
+    if (kind == QLatin1String("link to large")) {
+        writeFile(QStringLiteral("big.ini"), paddedFile(ONE_MIB + 1));
+        QVERIFY(QFile::link(QStringLiteral("big.ini"), QStringLiteral("setting.ini")));
+    }
+    const QString before = describe(QStringLiteral("setting.ini"));
+    const QStringList beforeEntries = entries();
+
     CoutCapture out;
-    Settings settings;
-    QCOMPARE(settings.firstStart(), 1);
-    QCOMPARE(settings.recentDir(), QDir::currentPath());
-    settings.setFirstStart(0);
-    QCOMPARE(settings.firstStart(), 0);
-    settings.conf()->sync();
+    CoutCapture err(std::cerr);
+    {
+        Settings settings;
+        QCOMPARE(err.text(), line);
+        QCOMPARE(settings.firstStart(), 1);
+        QCOMPARE(settings.recentDir(), QDir::currentPath());
+        QCOMPARE(settings.conf(), nullptr);
+        QCOMPARE(settings.value(QStringLiteral("conf")).value<QObject *>(), nullptr);
+        settings.setFirstStart(0);
+        settings.setRecentDir(QStringLiteral("/elsewhere"));
+        QCOMPARE(settings.firstStart(), 0);
+        QCOMPARE(settings.recentDir(), QStringLiteral("/elsewhere"));
+    }
+    QCOMPARE(err.text(), line);
     QCOMPARE(out.text(), QString());
+    QCOMPARE(describe(QStringLiteral("setting.ini")), before);
+    QCOMPARE(entries(), beforeEntries);
+}
+
+// The limit is inclusive: a file of exactly 1 MiB is still the settings file.
+void TestSettings::fileOfOneMiBIsRead() {
+    writeFile(QStringLiteral("setting.ini"), paddedFile(ONE_MIB));
+    CoutCapture err(std::cerr);
+    Settings settings;
+    QCOMPARE(settings.firstStart(), 0);
+    QCOMPARE(settings.recentDir(), QStringLiteral("/padded"));
+    QVERIFY(settings.conf());
+    QCOMPARE(err.text(), QString());
+}
+
+// A settings object assigned to `conf` later is written through as always.
+void TestSettings::confAssignedAfterARefusedFile() {
+    QVERIFY(QDir::current().mkdir(QStringLiteral("setting.ini")));
+    CoutCapture err(std::cerr);
+    Settings settings;
+    auto *other = new QSettings(QStringLiteral("other.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("conf"), QVariant::fromValue(other));
+    settings.setFirstStart(0);
+    QCOMPARE(other->value(QStringLiteral("Others/firstStart")), QVariant(0));
     QVERIFY(QFileInfo(QStringLiteral("setting.ini")).isDir());
 }
 
@@ -212,7 +310,7 @@ void TestSettings::assignFirstStart_data() {
     QTest::newRow("text yes") << QVariant(QStringLiteral("yes")) << 1;
     QTest::newRow("text empty") << QVariant(QString()) << 1;
     QTest::newRow("text 0.0") << QVariant(QStringLiteral("0.0")) << 1;
-    QTest::newRow("text 1_0") << QVariant(QStringLiteral("0_0")) << 1;
+    QTest::newRow("text 0_0") << QVariant(QStringLiteral("0_0")) << 1;
     QTest::newRow("no value") << QVariant() << 1;
     QTest::newRow("list") << QVariant(QVariantList{0}) << 1;
     QTest::newRow("bytes") << QVariant(QByteArray("0")) << 1;
