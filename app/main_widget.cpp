@@ -104,11 +104,12 @@ void MainWidget::load_file(const QString &path) {
         return;
     }
 
-    // At most one byte past the limit: a file growing while it is read is never read without end.
+    // Exactly the size the handle showed; a file still growing while it is read is refused.
     auto image = std::make_shared<QByteArray>();
     if (opened->seek(0))
-        *image = opened->read(MAX_ROM_SIZE + 1);
-    if (image->size() != identity.size || opened->error() != QFileDevice::NoError) {
+        *image = opened->read(identity.size);
+    if (image->size() != identity.size || !opened->read(1).isEmpty() ||
+        opened->error() != QFileDevice::NoError) {
         opened.reset();
         refuse(cannotRead);
         return;

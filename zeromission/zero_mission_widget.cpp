@@ -208,8 +208,12 @@ void ZeroMissionWidget::hack() {
         return;
     }
 
-    // All or nothing: the image shown and the markings change only once the file holds the edits.
-    QByteArray image = *rom;
+    // All or nothing: the edits go into a copy, and the image shown and the markings change only
+    // once the file holds them. The copy's buffer is kept from one press to the next: a fresh 8 MiB
+    // each time would cost more than the copy itself.
+    QByteArray &image = m_staging;
+    image.resize(rom->size());
+    std::copy(rom->cbegin(), rom->cend(), image.begin());
     Markings markings;
     store_bindings(image, markings);
     store_start_pos(image, markings);
@@ -219,7 +223,7 @@ void ZeroMissionWidget::hack() {
         message_box::warning(this, QStringLiteral("错误"), write_message(written));
         return;
     }
-    *rom = std::move(image);
+    rom->swap(image);
     for (const auto &[editor, sheet] : markings)
         set_marking(editor, sheet);
 }

@@ -61,4 +61,5 @@ private:
     void store_start_pos(QByteArray &image, Markings &markings) const;
 
     FileIdentity m_opened;
+    QByteArray m_staging;
 };
