@@ -123,19 +123,21 @@ QVariant defaultOf(const Settings::Table &table, const QString &name) {
 
 Settings::Settings() {
     const KeySection keys = key_section();
-    if (const auto why = refusal()) {
+    const auto why = refusal();
+    if (why) {
         std::cerr << *why << std::endl;
         setValue(QStringLiteral("conf"), QVariant::fromValue<QObject *>(nullptr));
         m_inMemory = true;
-        setValue(QStringLiteral("recentDir"), QDir::currentPath());
-        setValue(QStringLiteral("firstStart"), 1);
-        return;
+    } else {
+        setValue(QStringLiteral("conf"),
+                 QVariant::fromValue(new QSettings(QString::fromLatin1(FILE_NAME), QSettings::IniFormat)));
     }
-    setValue(QStringLiteral("conf"),
-             QVariant::fromValue(new QSettings(QString::fromLatin1(FILE_NAME), QSettings::IniFormat)));
-    QSettings *file = conf();
-    setValue(QStringLiteral("recentDir"), file->value(keys.at(0).second, QDir::currentPath()));
-    setValue(QStringLiteral("firstStart"), file->value(keys.at(1).second, 1));
+    // A refused file is never read: the values start from the same defaults a missing key gives.
+    const auto stored = [&](int key, const QVariant &fallback) {
+        return why ? fallback : conf()->value(keys.at(key).second, fallback);
+    };
+    setValue(QStringLiteral("recentDir"), stored(0, QDir::currentPath()));
+    setValue(QStringLiteral("firstStart"), stored(1, 1));
 }
 
 Settings::~Settings() = default;

@@ -122,11 +122,23 @@ private:
     QWidget *editorOf(const PatchRecord &record) const;
     void load(const QByteArray &image) { m_rom->open(image); }
     QByteArray file() const { return m_rom->written(); }
+    // The press showed the one warning `text` and changed nothing: file, image, the toggle's marking.
+    void nothingWritten(const QString &text, const QByteArray &image, QWidget *toggle) const;
 
     std::unique_ptr<fixtures::OpenedRom> m_rom;
     ZeroMissionWidget *m_editor = nullptr;
     std::unique_ptr<fixtures::ModalCatcher> m_catcher;
 };
+
+void TestZeroMissionWidget::nothingWritten(const QString &text, const QByteArray &image,
+                                           QWidget *toggle) const {
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("错误"));
+    QCOMPARE(m_catcher->boxes.first().text, text);
+    QCOMPARE(file(), image);
+    QCOMPARE(*m_editor->rom, image);
+    QCOMPARE(toggle->styleSheet(), BLACK);
+}
 
 void TestZeroMissionWidget::init() {
     m_rom = std::make_unique<fixtures::OpenedRom>();
@@ -435,12 +447,7 @@ void TestZeroMissionWidget::blankFieldRefuses() {
 
     m_editor->hack();
 
-    QCOMPARE(m_catcher->boxes.size(), 1);
-    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("错误"));
-    QCOMPARE(m_catcher->boxes.first().text, BLANK);
-    QCOMPARE(file(), image);
-    QCOMPARE(*m_editor->rom, image);
-    QCOMPARE(toggle->styleSheet(), BLACK);
+    nothingWritten(BLANK, image, toggle);
 }
 
 void TestZeroMissionWidget::reloadAfterWriteGivesTheSameStates() {
@@ -481,11 +488,7 @@ void TestZeroMissionWidget::refusalChangesNothing() {
 
     m_editor->hack();
 
-    QCOMPARE(m_catcher->boxes.size(), 1);
-    QCOMPARE(m_catcher->boxes.first().text, REFUSED);
-    QCOMPARE(file(), image);
-    QCOMPARE(*m_editor->rom, image);
-    QCOMPARE(toggle->styleSheet(), BLACK);
+    nothingWritten(REFUSED, image, toggle);
 }
 
 void TestZeroMissionWidget::folderGoneIsReported() {
@@ -520,11 +523,9 @@ void TestZeroMissionWidget::failedWriteChangesNothing() {
         m_editor->hack();
     }
 
-    QCOMPARE(m_catcher->boxes.size(), 1);
-    QCOMPARE(m_catcher->boxes.first().text, NOT_WRITTEN);
-    QCOMPARE(file(), image);
-    QCOMPARE(*m_editor->rom, image);
-    QCOMPARE(toggle->styleSheet(), BLACK);
+    nothingWritten(NOT_WRITTEN, image, toggle);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(field->styleSheet(), fieldStyle);
     QCOMPARE(QDir(m_rom->dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gba"});
 
@@ -652,11 +653,9 @@ void TestZeroMissionWidget::refusalAtTheFinalRename() {
         m_editor->hack();
     }
 
-    QCOMPARE(m_catcher->boxes.size(), 1);
-    QCOMPARE(m_catcher->boxes.first().text, REFUSED);
-    QCOMPARE(file(), image);
-    QCOMPARE(*m_editor->rom, image);
-    QCOMPARE(toggle->styleSheet(), BLACK);
+    nothingWritten(REFUSED, image, toggle);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QDir(sticky.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rom.gba"});
 }
 
