@@ -2,20 +2,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace file_identity {
-
 namespace {
 
 // The kernel gives up after 40 links in a chain; so do we.
 constexpr int MAX_LINKS = 40;
+
+qint64 nanoseconds(const struct timespec &time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 QByteArray absolute(const QString &path) {
     // Not cleaned: "link/.." must mean what the file system makes of it.
@@ -24,77 +24,77 @@ QByteArray absolute(const QString &path) {
 }
 
 // The folder part resolved by the file system, the last name kept as it stands.
-QByteArray anchored(const QByteArray &raw) {
+void anchor(const QByteArray &raw, QByteArray *folder, QByteArray *name) {
     const qsizetype slash = raw.lastIndexOf('/');
     const QByteArray parent = slash <= 0 ? QByteArray("/") : raw.left(slash);
-    const QByteArray name = raw.mid(slash + 1);
+    *name = raw.mid(slash + 1);
     char resolved[PATH_MAX];
-    if (!::realpath(parent.constData(), resolved))
-        return raw; // the folder is gone: nothing to resolve
-    const QByteArray folder(resolved);
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-FileIdentity from_stat(const QString &target, const struct stat &st) {
-    FileIdentity identity;
-    identity.target = target;
-    identity.exists = true;
-    identity.device = quint64(st.st_dev);
-    identity.inode = quint64(st.st_ino);
-    identity.size = qint64(st.st_size);
-    identity.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return identity;
+    // A folder that is gone cannot be resolved: keep it as it was named.
+    *folder = ::realpath(parent.constData(), resolved) ? QByteArray(resolved) : parent;
 }
 
 } // namespace
 
-QString end_of_chain(const QString &path) {
-    QByteArray current = anchored(absolute(path));
+QByteArray FileIdentity::target() const {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool FileIdentity::same_file(const struct stat &st) const {
+    return exists && S_ISREG(st.st_mode) && quint64(st.st_dev) == device && quint64(st.st_ino) == inode &&
+           qint64(st.st_size) == size;
+}
+
+bool FileIdentity::same_times(const struct stat &st) const {
+    return nanoseconds(st.st_mtim) == mtime && nanoseconds(st.st_ctim) == ctime;
+}
+
+namespace file_identity {
+
+void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name) {
+    anchor(absolute(path), folder, name);
     for (int hop = 0; hop < MAX_LINKS; ++hop) {
+        const QByteArray current = FileIdentity{*folder, *name}.target();
         struct stat st;
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
+            return;
         char link[PATH_MAX];
         const ssize_t length = ::readlink(current.constData(), link, sizeof link);
         if (length <= 0 || size_t(length) >= sizeof link)
-            break;
+            return;
         const QByteArray next(link, length);
-        current = anchored(next.startsWith('/') ? next : current.left(current.lastIndexOf('/') + 1) + next);
+        anchor(next.startsWith('/') ? next : *folder + '/' + next, folder, name);
     }
-    return QFile::decodeName(current);
+}
+
+FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const struct stat &st) {
+    FileIdentity identity;
+    identity.folder = folder;
+    identity.name = name;
+    identity.exists = true;
+    identity.device = quint64(st.st_dev);
+    identity.inode = quint64(st.st_ino);
+    identity.size = qint64(st.st_size);
+    identity.mtime = nanoseconds(st.st_mtim);
+    identity.ctime = nanoseconds(st.st_ctim);
+    return identity;
 }
 
 FileIdentity of_path(const QString &path) {
-    const QString target = end_of_chain(path);
+    FileIdentity identity;
+    end_of_chain(path, &identity.folder, &identity.name);
     struct stat st;
-    if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
-        FileIdentity absent;
-        absent.target = target;
-        return absent;
-    }
-    return from_stat(target, st);
+    if (::lstat(identity.target().constData(), &st) != 0)
+        return identity;
+    return of_stat(identity.folder, identity.name, st);
 }
 
 FileIdentity of_handle(const QString &path, int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return of_path(path);
-    return from_stat(end_of_chain(path), st);
-}
-
-Match compare(const QString &path, const FileIdentity &opened) {
-    const QString target = end_of_chain(path);
-    if (target != opened.target)
-        return Match::Changed;
-    struct stat st;
-    if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Match::Gone : Match::Inaccessible;
-    if (!opened.exists || !S_ISREG(st.st_mode))
-        return Match::Changed;
-    const FileIdentity now = from_stat(target, st);
-    const bool same = now.device == opened.device && now.inode == opened.inode && now.size == opened.size &&
-                      now.mtime == opened.mtime;
-    return same ? Match::Same : Match::Changed;
+    QByteArray folder, name;
+    end_of_chain(path, &folder, &name);
+    return of_stat(folder, name, st);
 }
 
 std::unique_ptr<QFile> open_regular(const QString &path, qint64 maxSize, FileIdentity *identity) {

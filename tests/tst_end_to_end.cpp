@@ -40,7 +40,8 @@ namespace {
 const QString RED = QStringLiteral("color:red");
 const QString BLACK = QStringLiteral("color:black");
 const QString REFUSED = QStringLiteral("错误: 无法写入ROM文件，请确认是否占用或确认权限！");
-const QString CHANGED = QStringLiteral("错误: ROM文件在打开后已被更改，为免覆盖未写入。请重新打开ROM。");
+const QString CHANGED =
+    QStringLiteral("错误: ROM文件在打开后已被更改，为免覆盖未写入。请关闭ROM后重新打开。");
 // What the user picks for the start position: area 3, door 0x1a, music 7.
 const std::vector<quint8> START = {3, 0x1a, 7};
 

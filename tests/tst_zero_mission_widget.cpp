@@ -35,8 +35,6 @@ const QString BLANK = QStringLiteral("请填入数值");
 const QString REFUSED = QStringLiteral("无法写入ROM文件，请确认是否占用或确认权限！");
 const QString NOT_WRITTEN = QStringLiteral("ROM文件未能写入，原文件保持不变。");
 const QString FOLDER_GONE = QStringLiteral("ROM文件所在的文件夹已不存在，未能写入。");
-const QString NAME_TOO_LONG =
-    QStringLiteral("ROM文件名过长，无法在同一文件夹中创建临时文件，未能写入。请缩短文件名后重新打开。");
 
 // Files written by this process may grow to `limit` bytes only while it lives: a write past it fails
 // as on a full disk.
@@ -551,37 +549,40 @@ void TestZeroMissionWidget::writesAgainAfterAWrite() {
 }
 
 void TestZeroMissionWidget::longNames_data() {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("written");
-    // The temporary file beside it takes the name and seven characters more, within 255 bytes.
-    QTest::newRow("248 bytes") << 248 << true;
-    QTest::newRow("249 bytes") << 249 << false;
-    QTest::newRow("255 bytes") << 255 << false;
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<int>("pathLength"); // 0: the name right in the test's folder
+    QTest::newRow("249-byte name") << 249 << 0;
+    QTest::newRow("255-byte name, the most a folder allows") << 255 << 0;
+    QTest::newRow("4090-byte path") << 12 << 4090;
 }
 
+// Every name the folder allows and every path the system opens can be written.
 void TestZeroMissionWidget::longNames() {
-    QFETCH(int, length);
-    QFETCH(bool, written);
+    QFETCH(int, nameLength);
+    QFETCH(int, pathLength);
+    QString folder = m_rom->dir.path();
+    // Folders of up to 200 bytes, until only the name is left to reach the length.
+    while (pathLength > 0 && folder.size() + 1 + nameLength < pathLength) {
+        const int room = pathLength - int(folder.size()) - 1 - nameLength - 1;
+        folder += QLatin1Char('/') + QString(qMin(200, qMax(1, room)), QLatin1Char('d'));
+        QVERIFY(QDir().mkdir(folder));
+    }
+    m_rom->path =
+        folder + QLatin1Char('/') + QString(nameLength - 4, QLatin1Char('r')) + QStringLiteral(".gba");
+    if (pathLength > 0)
+        QCOMPARE(QFile::encodeName(m_rom->path).size(), pathLength);
     const QByteArray image = fixtures::recordImage();
-    m_rom->path = m_rom->dir.filePath(QString(length - 4, QLatin1Char('r')) + QStringLiteral(".gba"));
     load(image);
-    auto *toggle = static_cast<QCheckBox *>(editorOf(DisableWallJump));
-    toggle->setChecked(true);
+    static_cast<QCheckBox *>(editorOf(DisableWallJump))->setChecked(true);
 
     m_editor->hack();
 
+    QCOMPARE(m_catcher->boxes.size(), 0);
     QByteArray expected = image;
-    if (written) {
-        QVERIFY(m_catcher->boxes.isEmpty());
-        fixtures::putPatched(expected, DisableWallJump);
-    } else {
-        QCOMPARE(m_catcher->boxes.size(), 1);
-        QCOMPARE(m_catcher->boxes.first().text, NAME_TOO_LONG);
-        QCOMPARE(toggle->styleSheet(), BLACK);
-    }
+    fixtures::putPatched(expected, DisableWallJump);
     QCOMPARE(file(), expected);
     QCOMPARE(*m_editor->rom, expected);
-    QCOMPARE(QDir(m_rom->dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void TestZeroMissionWidget::keepsModeAndOwner_data() {

@@ -1,157 +1,327 @@
 #include "zeromission/rom_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <climits>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rom_file {
 
 namespace {
 
-using file_identity::Match;
+// How long a write waits for another one of ours in the same folder, whose flush may be slow.
+constexpr int LOCK_WAIT_MS = 5000;
+constexpr int LOCK_POLL_MS = 10;
+const char ACCESS_ACL[] = "system.posix_acl_access";
 
-// The temporary file beside the target is named after it with six random characters.
-constexpr qsizetype TEMPORARY_SUFFIX = 7; // ".XXXXXX"
-
-bool folder_exists(const QString &target) {
-    struct stat st;
-    return ::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+bool is_refusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
-bool name_fits(const QString &target) {
-    const QFileInfo info(target);
-    long limit = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
-    if (limit <= 0)
-        limit = NAME_MAX;
-    return QFile::encodeName(info.fileName()).size() + TEMPORARY_SUFFIX <= limit;
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// The opened file's folder, open and locked while this lives: two writers of ours in one folder go
+// one after the other, and the second then finds the file changed.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QByteArray &folder)
+        : m_fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (!m_fd.valid()) {
+            m_status = errno == ENOENT || errno == ENOTDIR ? WriteResult::FolderGone
+                       : is_refusal(errno)                 ? WriteResult::Refused
+                                                           : WriteResult::Failed;
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return; // a file system without locks: go on without
+            if (waited.elapsed() >= LOCK_WAIT_MS) {
+                m_status = WriteResult::Refused;
+                return;
+            }
+            ::usleep(LOCK_POLL_MS * 1000);
+        }
+    }
+
+    WriteResult status() const { return m_status; }
+    int fd() const { return m_fd.get(); }
+    // Once removed, a folder keeps no new names.
+    bool gone() const {
+        struct stat st;
+        return ::fstat(m_fd.get(), &st) != 0 || st.st_nlink == 0;
+    }
+
+private:
+    Descriptor m_fd;
+    WriteResult m_status = WriteResult::Written;
+};
+
+// A new file of a short name of our own beside the target: every name the folder allows still has
+// room for it. Removed when it goes unless kept.
+class Temporary {
+public:
+    Temporary(int folder, mode_t mode) : m_folder(folder) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_name = ".velmora-";
+            for (int i = 0; i < 6; ++i)
+                m_name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+            m_fd.reset(::openat(folder, m_name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (m_fd.valid() || errno != EEXIST)
+                break;
+        }
+        m_error = m_fd.valid() ? 0 : errno;
+    }
+    ~Temporary() {
+        if (m_fd.valid() && !m_kept)
+            ::unlinkat(m_folder, m_name.constData(), 0);
+    }
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
+
+    int fd() const { return m_fd.get(); }
+    int error() const { return m_error; }
+    const QByteArray &name() const { return m_name; }
+    void keep() { m_kept = true; }
+
+private:
+    int m_folder;
+    QByteArray m_name;
+    Descriptor m_fd;
+    int m_error = 0;
+    bool m_kept = false;
+};
+
+bool write_all(int fd, const QByteArray &bytes) {
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool holds(int fd, const QByteArray &known) {
+    QByteArray bytes(known.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    char more;
+    return ::pread(fd, &more, 1, off_t(done)) == 0 && bytes == known;
+}
+
+// The group's own rights as an access ACL gives them (its entry, within the mask): what the mode's
+// group bits must say when the ACL itself cannot be kept, so that no one gains a right.
+int acl_group_rights(const QByteArray &acl, mode_t mode) {
+    constexpr quint16 GROUP_OBJ = 0x04, MASK = 0x10;
+    int group = (mode >> 3) & 7, mask = 7;
+    // A version word, then entries of a 16-bit tag, 16-bit rights and a 32-bit id, little-endian.
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
+        const auto word = [&](qsizetype i) { return quint16(quint8(acl[i]) | quint8(acl[i + 1]) << 8); };
+        if (word(at) == GROUP_OBJ)
+            group = word(at + 2) & 7;
+        else if (word(at) == MASK)
+            mask = word(at + 2) & 7;
+    }
+    return group & mask;
+}
+
+// The old file's extended attributes, its access ACL among them.
+void keep_attributes(int from, int to, mode_t mode) {
+    const ssize_t length = ::flistxattr(from, nullptr, 0);
+    if (length <= 0)
+        return;
+    std::vector<char> names(size_t(length) + 1, '\0');
+    if (::flistxattr(from, names.data(), size_t(length)) != length)
+        return;
+    for (const char *name = names.data(); name < names.data() + length; name += qstrlen(name) + 1) {
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0)
+            continue;
+        QByteArray value(size, Qt::Uninitialized);
+        if (::fgetxattr(from, name, value.data(), size_t(size)) != size)
+            continue;
+        if (::fsetxattr(to, name, value.constData(), size_t(size), 0) == 0)
+            continue;
+        if (qstrcmp(name, ACCESS_ACL) == 0)
+            (void)::fchmod(to, (mode & ~mode_t(070) & 07777) | mode_t(acl_group_rights(value, mode) << 3));
+    }
+}
+
+// Owner first: a change of owner may clear the set-user-ID and set-group-ID bits the mode then sets.
+void keep_metadata(int from, int to, const struct stat &old) {
+    struct stat now;
+    if (::fstat(to, &now) != 0)
+        return;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        // Only root may give a file away; anyone may keep a group they belong to.
+        if (::fchown(to, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(to, uid_t(-1), old.st_gid);
+    }
+    (void)::fchmod(to, old.st_mode & 07777);
+    keep_attributes(from, to, old.st_mode);
 }
 
 // In a folder with the sticky bit only the owner of a file, the owner of the folder or root may
 // replace it; the rename at the very end would be refused.
-bool sticky_forbids(const QString &target) {
-    struct stat folder, file;
-    if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0 ||
-        ::lstat(QFile::encodeName(target).constData(), &file) != 0)
-        return false;
+bool sticky_forbids(int folder, const struct stat &file) {
+    struct stat st;
     const uid_t me = ::geteuid();
-    return (folder.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && folder.st_uid != me;
+    return ::fstat(folder, &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && file.st_uid != me &&
+           st.st_uid != me;
 }
 
-// Whether replacing an existing target is denied, changing nothing.
-bool refused(const QString &target, bool exists) {
-    if (exists) {
-        // ExistingOnly without Truncate: opening for writing must not cut the file short.
-        QFile file(target);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-            return true;
-        if (sticky_forbids(target))
-            return true;
-    }
-    // The new content goes into a temporary file beside the old one first.
-    QTemporaryFile probe(QFileInfo(target).absolutePath() + QStringLiteral("/.velmora-probe-XXXXXX"));
-    return !probe.open();
-}
+// What the name in the locked folder holds now, looked at without following links.
+struct Current {
+    bool exists = false;
+    Descriptor fd; // the old file, open for reading and writing
+    struct stat st {};
+};
 
-WriteResult matched(const QString &path, const FileIdentity &opened, bool *exists) {
-    if (!folder_exists(opened.target))
-        return WriteResult::FolderGone;
-    switch (file_identity::compare(path, opened)) {
-    case Match::Same:
-        *exists = true;
-        return WriteResult::Written;
-    case Match::Gone:
-        *exists = false;
-        return WriteResult::Written;
-    case Match::Changed:
+// Whether the path still leads to the opened file, unchanged or deleted, and whether it may be
+// replaced. Runs with the folder locked.
+WriteResult look(const QString &path, const FileIdentity &opened, const QByteArray &known,
+                 const LockedFolder &folder, Current &current) {
+    QByteArray chainFolder, chainName;
+    file_identity::end_of_chain(path, &chainFolder, &chainName);
+    if (chainFolder != opened.folder || chainName != opened.name)
         return WriteResult::Changed;
-    case Match::Inaccessible:
+
+    const QByteArray &name = opened.name;
+    if (::fstatat(folder.fd(), name.constData(), &current.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return WriteResult::Written; // deleted since: it is made again
+        return is_refusal(errno) ? WriteResult::Refused : WriteResult::Failed;
+    }
+    if (!opened.same_file(current.st))
+        return WriteResult::Changed;
+    current.exists = true;
+    current.fd.reset(
+        ::openat(folder.fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!current.fd.valid()) {
+        if (errno == ELOOP || errno == ENOENT)
+            return WriteResult::Changed;
+        return is_refusal(errno) ? WriteResult::Refused : WriteResult::Failed;
+    }
+    if (::fstat(current.fd.get(), &current.st) != 0)
+        return WriteResult::Failed;
+    if (!opened.same_file(current.st))
+        return WriteResult::Changed;
+    // A time moved by a chmod or a touch is no change; other bytes are.
+    if (!opened.same_times(current.st) && !holds(current.fd.get(), known))
+        return WriteResult::Changed;
+    if (sticky_forbids(folder.fd(), current.st))
         return WriteResult::Refused;
-    }
-    return WriteResult::Failed;
+    return WriteResult::Written;
 }
 
-// Owner first: a change of owner may clear the set-user-ID and set-group-ID bits the mode then sets.
-void keep_owner_and_mode(int fd, const struct stat &old) {
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return;
-    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-        // Only root may give a file away; anyone may keep a group they belong to.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), old.st_gid);
-    }
-    (void)::fchmod(fd, old.st_mode & 07777);
-}
-
-// The rename is durable only once the folder that holds it is flushed too.
-void flush_folder(const QString &target) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd);
-    ::close(fd);
+WriteResult temporary_failure(int error, const LockedFolder &folder) {
+    if (error == ENOENT || folder.gone())
+        return WriteResult::FolderGone;
+    if (error == ENOSPC || error == EDQUOT || error == EIO)
+        return WriteResult::Failed;
+    // A folder where no new file can be made is no place to write.
+    return WriteResult::Refused;
 }
 
 } // namespace
 
-WriteResult check_writable(const QString &path, const FileIdentity &opened) {
-    bool exists = false;
-    if (const WriteResult match = matched(path, opened, &exists); match != WriteResult::Written)
-        return match;
-    if (!name_fits(opened.target))
-        return WriteResult::NameTooLong;
-    return refused(opened.target, exists) ? WriteResult::Refused : WriteResult::Written;
+WriteResult check_writable(const QString &path, const FileIdentity &opened, const QByteArray &known) {
+    const LockedFolder folder(opened.folder);
+    if (folder.status() != WriteResult::Written)
+        return folder.status();
+    Current current;
+    if (const WriteResult seen = look(path, opened, known, folder, current); seen != WriteResult::Written)
+        return seen;
+    const Temporary probe(folder.fd(), 0600);
+    return probe.fd() >= 0 ? WriteResult::Written : temporary_failure(probe.error(), folder);
 }
 
-WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes) {
-    // Looked at again right before the write, so the window for a change is as short as it can be.
-    bool exists = false;
-    if (const WriteResult match = matched(path, opened, &exists); match != WriteResult::Written)
-        return match;
-    if (!name_fits(opened.target))
-        return WriteResult::NameTooLong;
-    const QString &target = opened.target;
-    struct stat old;
-    exists = exists && ::lstat(QFile::encodeName(target).constData(), &old) == 0;
+WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
+                        const QByteArray &known) {
+    const LockedFolder folder(opened.folder);
+    if (folder.status() != WriteResult::Written)
+        return folder.status();
+    Current current;
+    if (const WriteResult seen = look(path, opened, known, folder, current); seen != WriteResult::Written)
+        return seen;
 
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return folder_exists(target) ? WriteResult::Refused : WriteResult::FolderGone;
-    if (exists)
-        keep_owner_and_mode(file.handle(), old);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit();
-        return WriteResult::Failed;
-    }
-    FileIdentity written = file_identity::of_handle(target, file.handle());
-    written.target = target;
-    if (!file.commit()) {
-        if (!folder_exists(target))
+    // A file made again takes the mode any new file gets; a replacement starts closed and takes the
+    // old one's below.
+    Temporary file(folder.fd(), current.exists ? 0600 : 0666);
+    if (file.fd() < 0)
+        return temporary_failure(file.error(), folder);
+    // The flush is where a full thin disk or a failing card shows: its error is the write's.
+    if (!write_all(file.fd(), bytes) || ::fdatasync(file.fd()) != 0)
+        return folder.gone() ? WriteResult::FolderGone : WriteResult::Failed;
+    if (current.exists)
+        keep_metadata(current.fd.get(), file.fd(), current.st);
+
+    // Within the folder's handle: a link put in place meanwhile is replaced, never followed.
+    if (::renameat(folder.fd(), file.name().constData(), folder.fd(), opened.name.constData()) != 0) {
+        const int error = errno;
+        if (folder.gone())
             return WriteResult::FolderGone;
-        return refused(target, QFileInfo::exists(target)) ? WriteResult::Refused : WriteResult::Failed;
+        return is_refusal(error) ? WriteResult::Refused : WriteResult::Failed;
     }
-    flush_folder(target);
-    opened = written;
+    file.keep();
+    // The rename lasts through a power cut only once the folder that holds it is flushed too.
+    (void)::fsync(folder.fd());
+    // Taken after the rename, which moves the change time.
+    struct stat st;
+    if (::fstat(file.fd(), &st) == 0)
+        opened = file_identity::of_stat(opened.folder, opened.name, st);
     return WriteResult::Written;
 }
 
 WriteResult check_writable(const QString &path) {
-    return check_writable(path, file_identity::of_path(path));
+    return check_writable(path, file_identity::of_path(path), QByteArray());
 }
 
 WriteResult write_whole(const QString &path, const QByteArray &bytes) {
     FileIdentity now = file_identity::of_path(path);
-    return write_whole(path, now, bytes);
+    return write_whole(path, now, bytes, QByteArray());
 }
 
 } // namespace rom_file

@@ -11,21 +11,22 @@ namespace rom_file {
 
 enum class WriteResult {
     Written,
-    Refused,     // the file system denies writing the file or its folder
-    Failed,      // anything else: the disk is full, an I/O error
-    Changed,     // the path no longer leads to the file that was opened, or that file was changed
-    FolderGone,  // the file's folder no longer exists
-    NameTooLong, // no temporary file can be named beside the file
+    Refused,    // the file system denies writing the file or its folder, or another write holds it
+    Failed,     // anything else: the disk is full, an I/O error
+    Changed,    // the path no longer leads to the file that was opened, or that file was changed
+    FolderGone, // the file's folder no longer exists
 };
 
 // Makes sure `path` still leads to `opened`, unchanged or deleted, and that it can be replaced,
-// changing nothing.
-WriteResult check_writable(const QString &path, const FileIdentity &opened);
+// changing nothing. `known` is the content last read from or written to it: a file whose times moved
+// still counts as unchanged when it holds exactly that.
+WriteResult check_writable(const QString &path, const FileIdentity &opened, const QByteArray &known);
 
-// Replaces the opened file with `bytes` through a temporary file in the same folder, keeping its mode
-// and, where the process may, its owner. Writes to the target remembered in `opened`, never to one
-// resolved anew; on success `opened` becomes the new file.
-WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes);
+// Replaces the opened file with `bytes` through a temporary file in its folder, keeping its mode,
+// extended attributes and, where the process may, its owner. Writes to the name remembered in
+// `opened`, never to one resolved anew; on success `opened` becomes the new file.
+WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
+                        const QByteArray &known);
 
 // The same, for the file `path` leads to now.
 WriteResult check_writable(const QString &path);

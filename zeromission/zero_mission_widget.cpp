@@ -181,12 +181,9 @@ QString write_message(rom_file::WriteResult result) {
     case rom_file::WriteResult::Failed:
         break;
     case rom_file::WriteResult::Changed:
-        return QStringLiteral("ROM文件在打开后已被更改，为免覆盖未写入。请重新打开ROM。");
+        return QStringLiteral("ROM文件在打开后已被更改，为免覆盖未写入。请关闭ROM后重新打开。");
     case rom_file::WriteResult::FolderGone:
         return QStringLiteral("ROM文件所在的文件夹已不存在，未能写入。");
-    case rom_file::WriteResult::NameTooLong:
-        return QStringLiteral(
-            "ROM文件名过长，无法在同一文件夹中创建临时文件，未能写入。请缩短文件名后重新打开。");
     }
     return QStringLiteral("ROM文件未能写入，原文件保持不变。");
 }
@@ -202,7 +199,7 @@ void ZeroMissionWidget::hack() {
         message_box::warning(this, QStringLiteral("错误"), write_message(rom_file::WriteResult::Failed));
         return;
     }
-    if (const auto reach = rom_file::check_writable(path, m_opened);
+    if (const auto reach = rom_file::check_writable(path, m_opened, *rom);
         reach != rom_file::WriteResult::Written) {
         message_box::warning(this, QStringLiteral("错误"), write_message(reach));
         return;
@@ -218,7 +215,7 @@ void ZeroMissionWidget::hack() {
     store_bindings(image, markings);
     store_start_pos(image, markings);
 
-    if (const auto written = rom_file::write_whole(path, m_opened, image);
+    if (const auto written = rom_file::write_whole(path, m_opened, image, *rom);
         written != rom_file::WriteResult::Written) {
         message_box::warning(this, QStringLiteral("错误"), write_message(written));
         return;
