@@ -29,6 +29,7 @@
 #include <QWidgetAction>
 #include <QtTest>
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +193,8 @@ private slots:
     void pathBecameADirectory();
     void changedSinceOpened_data();
     void changedSinceOpened();
+    void timesMovedOverTheSameBytes_data();
+    void timesMovedOverTheSameBytes();
     void symbolicLinks_data();
     void symbolicLinks();
     void randomImages();
@@ -547,6 +550,7 @@ void TestEndToEnd::changedSinceOpened_data() {
     QTest::newRow("the link it was opened through pointed elsewhere") << "link repointed" << true;
     QTest::newRow("another file with the same bytes renamed over it") << "renamed over" << false;
     QTest::newRow("written into by another program") << "written into" << false;
+    QTest::newRow("written into, its time put back") << "time put back" << false;
     QTest::newRow("grown by another program") << "grown" << false;
     QTest::newRow("a FIFO in its place") << "fifo" << false;
 }
@@ -586,6 +590,17 @@ void TestEndToEnd::changedSinceOpened() {
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.seek(change == QLatin1String("grown") ? image.size() : 0x100));
         QCOMPARE(file.write("outside", 7), 7);
+    } else if (change == QLatin1String("time put back")) {
+        // As `touch -r` or a tool that keeps times does: only the change time still tells.
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(rom).constData(), &st), 0);
+        QFile file(rom);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(0x100));
+        QCOMPARE(file.write("outside", 7), 7);
+        file.close();
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(rom).constData(), times, 0), 0);
     } else if (change == QLatin1String("fifo")) {
         QVERIFY(QFile::remove(rom));
         QCOMPARE(::mkfifo(QFile::encodeName(rom).constData(), 0600), 0);
@@ -598,6 +613,46 @@ void TestEndToEnd::changedSinceOpened() {
     QCOMPARE(folderState(m_dir->path()), before);
     QCOMPARE(*editor()->rom, image);
     QCOMPARE(box->styleSheet(), BLACK);
+}
+
+void TestEndToEnd::timesMovedOverTheSameBytes_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("chmod") << "chmod";
+    QTest::newRow("touch") << "touch";
+    QTest::newRow("the same bytes written in place") << "rewritten";
+}
+
+// Its times moved, but the file still holds exactly what was read: no change that a write would lose.
+void TestEndToEnd::timesMovedOverTheSameBytes() {
+    QFETCH(QString, change);
+    const QByteArray image = fixtures::recordImage();
+    const QString rom = write(QStringLiteral("rom.gba"), image);
+    open(rom);
+    QCheckBox *box = editor()->samusWidget->disableWallJump;
+    box->setChecked(true);
+    QThread::msleep(20);
+    const QByteArray native = QFile::encodeName(rom);
+    if (change == QLatin1String("chmod")) {
+        QCOMPARE(::chmod(native.constData(), 0640), 0);
+    } else if (change == QLatin1String("touch")) {
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), nullptr, 0), 0);
+    } else {
+        QFile file(rom);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(image), image.size());
+    }
+
+    hack();
+
+    QCOMPARE(boxes(), QStringList());
+    QByteArray expected = image;
+    fixtures::putPatched(expected, DisableWallJump);
+    QCOMPARE(fixtures::readFile(rom), expected);
+    QCOMPARE(box->styleSheet(), RED);
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    if (change == QLatin1String("chmod"))
+        QCOMPARE(int(st.st_mode & 07777), 0640);
 }
 
 void TestEndToEnd::symbolicLinks_data() {

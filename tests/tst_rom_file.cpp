@@ -1,7 +1,11 @@
+#include "fixtures/access_acl.h"
 #include "fixtures/rom_image.h"
 #include "zeromission/rom_file.h"
 
 #include <QtTest>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using rom_file::WriteResult;
@@ -22,6 +26,9 @@ private slots:
     void refusals_data();
     void refusals();
     void linkChainThroughAReadOnlyFolder();
+    void linksToNamesThatAreNoText_data();
+    void linksToNamesThatAreNoText();
+    void keepsExtendedAttributesAndTheAccessAcl();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -136,6 +143,115 @@ void TestRomFile::linkChainThroughAReadOnlyFolder() {
     QCOMPARE(fixtures::readFile(m_path), m_new);
     QVERIFY(QFileInfo(middle).isSymLink());
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+namespace {
+
+// The names in a folder as the file system gives them.
+QList<QByteArray> rawNames(const QByteArray &folder) {
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool writeRaw(const QByteArray &path, const QByteArray &bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+}
+
+QByteArray readRaw(const QByteArray &path) {
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+void TestRomFile::linksToNamesThatAreNoText_data() {
+    QTest::addColumn<QByteArray>("folder"); // below the test's folder; the link leads here
+    QTest::addColumn<bool>("lookAlike");    // a name with U+FFFD in place of the byte 0xFF exists too
+    QTest::newRow("a file rom\\xFF.gba") << QByteArray() << false;
+    QTest::newRow("a file rom\\xFF.gba beside rom\\uFFFD.gba") << QByteArray() << true;
+    QTest::newRow("a folder d\\xFF") << QByteArray("d\xFF") << false;
+    QTest::newRow("a folder d\\xFF beside d\\uFFFD") << QByteArray("d\xFF") << true;
+}
+
+// A name that is no valid text is written under its own bytes, never under the name its text shows.
+void TestRomFile::linksToNamesThatAreNoText() {
+    QFETCH(QByteArray, folder);
+    QFETCH(bool, lookAlike);
+    const QByteArray base = QFile::encodeName(m_dir->path());
+    const QByteArray replacement("\xEF\xBF\xBD"); // U+FFFD, what decoding makes of 0xFF
+    QByteArray real, decoy, link;
+    if (folder.isEmpty()) {
+        real = base + "/rom\xFF.gba";
+        decoy = base + "/rom" + replacement + ".gba";
+        link = base + "/good.gba";
+        QCOMPARE(::symlink("rom\xFF.gba", link.constData()), 0);
+    } else {
+        QCOMPARE(::mkdir((base + '/' + folder).constData(), 0755), 0);
+        real = base + '/' + folder + "/rom.gba";
+        decoy = base + "/d" + replacement + "/rom.gba";
+        QCOMPARE(::symlink(folder.constData(), (base + "/dl").constData()), 0);
+        link = base + "/dl/rom.gba";
+        if (lookAlike)
+            QCOMPARE(::mkdir((base + "/d" + replacement).constData(), 0755), 0);
+    }
+    QVERIFY(writeRaw(real, m_old));
+    if (lookAlike)
+        QVERIFY(writeRaw(decoy, "a look-alike"));
+    const QString path = QFile::decodeName(link); // the link's own name is plain text
+    QCOMPARE(QFile::encodeName(path), link);
+    const QList<QByteArray> before = rawNames(base);
+
+    QCOMPARE(rom_file::check_writable(path), WriteResult::Written);
+    QCOMPARE(rom_file::write_whole(path, m_new), WriteResult::Written);
+
+    QCOMPARE(readRaw(real), m_new);
+    QCOMPARE(rawNames(base), before);
+    QCOMPARE(rawNames(real.left(real.lastIndexOf('/'))).size(), folder.isEmpty() ? before.size() : 1);
+    if (lookAlike)
+        QCOMPARE(readRaw(decoy), QByteArray("a look-alike"));
+    else
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(decoy)));
+}
+
+// The replacement takes the old file's extended attributes, its access ACL included, and so the
+// same rights for the same people.
+void TestRomFile::keepsExtendedAttributesAndTheAccessAcl() {
+    const QByteArray native = QFile::encodeName(m_path);
+    const QByteArray acl = fixtures::accessAcl({{fixtures::UserObj, 6},
+                                                {fixtures::User, 6, 65534},
+                                                {fixtures::GroupObj, 4},
+                                                {fixtures::Mask, 6},
+                                                {fixtures::Other, 0}});
+    if (!fixtures::setAttribute(native, "user.velmora.note", "kept") ||
+        !fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl))
+        QSKIP("the test folder's file system keeps no extended attributes or ACLs");
+    struct stat before;
+    QCOMPARE(::stat(native.constData(), &before), 0);
+
+    QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
+
+    QCOMPARE(fixtures::readFile(m_path), m_new);
+    struct stat after;
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(fixtures::attribute(native, "user.velmora.note"), QByteArray("kept"));
+    QCOMPARE(fixtures::attribute(native, fixtures::ACCESS_ACL), acl);
+    QCOMPARE(int(after.st_mode & 07777), int(before.st_mode & 07777));
 }
 
 QTEST_GUILESS_MAIN(TestRomFile)

@@ -6,6 +6,7 @@
 // "--child"), limited in file size or killed with SIGKILL.
 
 #include "app/main_widget.h"
+#include "fixtures/access_acl.h"
 #include "fixtures/modal_catcher.h"
 #include "fixtures/record_image.h"
 #include "widgets/path_line_edit.h"
@@ -17,10 +18,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,8 +68,11 @@ int child_write(const QStringList &args) {
     return int(rom_file::write_whole(args.at(0), bytes));
 }
 
-// --child hack <path> [file size limit]: opens <path> as the path field does, flips one box and
-// presses "HACK!". Prints "go" right before the press, then each message box as "box: title|text".
+// --child hack <path> [record=<name>] [limit=<bytes>] [wait]: opens <path> as the path field does,
+// flips the box of one toggle (DisableWallJump unless named) and presses "HACK!", with files limited
+// to <bytes>, and after a line on standard input when told to wait. Prints "ready" once the ROM is
+// open, "go" right before the press, then each message box as "box: title|text", and whether the
+// image shown and the box's marking took the write.
 int child_hack(int argc, char **argv, const QStringList &args) {
     if (args.isEmpty())
         return 100;
@@ -76,14 +83,40 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     ZeroMissionWidget *editor = main.zeromissionWidget;
     if (!editor->hackButton->isEnabled())
         return 101;
-    QCheckBox *box = editor->samusWidget->disableWallJump;
+    QByteArray record = "DisableWallJump";
+    qint64 limit = 0;
+    bool wait = false;
+    for (const QString &arg : args.mid(1)) {
+        if (arg.startsWith(QLatin1String("record=")))
+            record = arg.mid(7).toLatin1();
+        else if (arg.startsWith(QLatin1String("limit=")))
+            limit = arg.mid(6).toLongLong();
+        else if (arg == QLatin1String("wait"))
+            wait = true;
+    }
+    QCheckBox *box = nullptr;
+    for (const auto &[widget, bound] : editor->data) {
+        if (record == bound->name)
+            box = qobject_cast<QCheckBox *>(widget);
+    }
+    if (!box)
+        return 102;
+    const QByteArray loaded = *editor->rom;
     box->setChecked(!box->isChecked());
-    if (args.size() > 1)
-        limit_file_size(args.at(1).toLongLong());
+    say("ready");
+    if (wait) {
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 103;
+    }
+    if (limit > 0)
+        limit_file_size(limit);
     say("go");
     editor->hackButton->click();
     for (const auto &shown : catcher.boxes)
         std::printf("box: %s|%s\n", qPrintable(shown.title), qPrintable(shown.text));
+    std::printf("image %s, marking %s\n", *editor->rom == loaded ? "kept" : "written",
+                qPrintable(box->styleSheet()));
     std::fflush(stdout);
     return 0;
 }
@@ -95,13 +128,19 @@ class TestWriteFaults : public QObject {
 private slots:
     void init();
     void failingPartWayKeepsTheOldFile();
+    void hackFailingPartWayWarnsAndKeepsTheOldFile_data();
     void hackFailingPartWayWarnsAndKeepsTheOldFile();
+    void linkSwappedInBeforeTheRename();
+    void twoWritersAtOnce();
+    void failedAclCopyNarrowsTheGroup();
+    void thinDiskRunsOut();
     void killedAtRandomMomentsLeavesOldOrNew_data();
     void killedAtRandomMomentsLeavesOldOrNew();
 
 private:
     QString leftovers() const;
-    void start(QProcess &child, const QStringList &args) const;
+    // Starts this executable as a child; `environment` entries ("NAME=value") also load the fault shim.
+    void start(QProcess &child, const QStringList &args, const QStringList &environment = {}) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
@@ -125,8 +164,15 @@ QString TestWriteFaults::leftovers() const {
     return names.join(QLatin1Char(' '));
 }
 
-void TestWriteFaults::start(QProcess &child, const QStringList &args) const {
+void TestWriteFaults::start(QProcess &child, const QStringList &args, const QStringList &environment) const {
     child.setWorkingDirectory(m_dir->path());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+        for (const QString &entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        child.setProcessEnvironment(env);
+    }
     child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
 }
 
@@ -142,18 +188,219 @@ void TestWriteFaults::failingPartWayKeepsTheOldFile() {
     QCOMPARE(leftovers(), QString());
 }
 
+void TestWriteFaults::hackFailingPartWayWarnsAndKeepsTheOldFile_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("disk full part-way")
+        << QStringList{QStringLiteral("limit=%1").arg(IMAGE_SIZE / 2)} << QStringList();
+    // A thin disk or a failing card that takes the data and fails only once it really goes out.
+    QTest::newRow("flush fails with EIO") << QStringList() << QStringList{"VELMORA_FDATASYNC_ERRNO=5"};
+    QTest::newRow("flush fails with ENOSPC") << QStringList() << QStringList{"VELMORA_FDATASYNC_ERRNO=28"};
+}
+
 void TestWriteFaults::hackFailingPartWayWarnsAndKeepsTheOldFile() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, environment);
     const QByteArray image = editorImage(false);
     QVERIFY(fixtures::writeFile(m_path, image));
     QProcess child;
-    start(child, {QStringLiteral("hack"), m_path, QString::number(IMAGE_SIZE / 2)});
+    start(child, QStringList{QStringLiteral("hack"), m_path} + args, environment);
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    QCOMPARE(out, QStringLiteral("go\nbox: 错误|ROM文件未能写入，原文件保持不变。\n"));
+    QCOMPARE(out, QStringLiteral("ready\ngo\nbox: 错误|ROM文件未能写入，原文件保持不变。\n"
+                                 "image kept, marking color:black\n"));
     QVERIFY(fixtures::readFile(m_path) == image);
     QCOMPARE(leftovers(), QString());
+}
+
+// A link put over the name at the last moment before the write is replaced as a name; the file it
+// points to keeps its bytes, mode and owner.
+void TestWriteFaults::linkSwappedInBeforeTheRename() {
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(m_path, image));
+    const QString victim = m_dir->filePath(QStringLiteral("private.txt"));
+    const QByteArray secret("a private file of the user\n");
+    QVERIFY(fixtures::writeFile(victim, secret));
+    const QByteArray victimName = QFile::encodeName(victim);
+    QCOMPARE(::chmod(victimName.constData(), 0600), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), 0644), 0);
+    struct stat before;
+    QCOMPARE(::stat(victimName.constData(), &before), 0);
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path},
+          {QStringLiteral("VELMORA_SWAP_LINK=%1|%2").arg(m_path, victim)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+
+    QCOMPARE(fixtures::readFile(victim), secret);
+    struct stat after;
+    QCOMPARE(::stat(victimName.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(int(after.st_mode & 07777), 0600);
+    QCOMPARE(after.st_uid, before.st_uid);
+    // The name holds the ROM again, as a file of its own.
+    QVERIFY(!QFileInfo(m_path).isSymLink());
+    QVERIFY(fixtures::readFile(m_path) == editorImage(true));
+}
+
+// Two windows, or two programs of ours, press "HACK!" on one ROM at once, each from the image it
+// read: one writes, the other finds the file changed and writes nothing, so no edit is lost unseen.
+void TestWriteFaults::twoWritersAtOnce() {
+    QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
+    const QList<const PatchRecord *> records = {&zeromission_data::DisableWallJump,
+                                                &zeromission_data::DisableSpinJump};
+    QProcess children[2];
+    for (int i = 0; i < 2; ++i) {
+        start(children[i],
+              {QStringLiteral("hack"), m_path, QStringLiteral("record=%1").arg(records[i]->name),
+               QStringLiteral("wait")},
+              {QStringLiteral("VELMORA_FDATASYNC_DELAY_MS=1000")});
+    }
+    for (QProcess &child : children) {
+        while (!child.canReadLine())
+            QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+    }
+    for (QProcess &child : children)
+        child.write("\n");
+    QStringList outs;
+    for (QProcess &child : children) {
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        outs << QString::fromUtf8(child.readAllStandardOutput());
+    }
+    const QString wrote = QStringLiteral("go\nimage written, marking color:red\n");
+    const QString refused = QStringLiteral("go\nbox: 错误|ROM文件在打开后已被更改，为免覆盖未写入。"
+                                           "请关闭ROM后重新打开。\nimage kept, marking color:black\n");
+    const int winner = outs.indexOf(wrote);
+    QVERIFY2(winner >= 0 && outs.at(1 - winner) == refused, qPrintable(outs.join(QStringLiteral("--\n"))));
+    const QByteArray now = fixtures::readFile(m_path);
+    QCOMPARE(fixtures::recordBytes(now, *records[winner]), fixtures::patchedBytes(*records[winner]));
+    QCOMPARE(fixtures::recordBytes(now, *records[1 - winner]),
+             fixtures::unpatchedBytes(*records[1 - winner]));
+    QCOMPARE(leftovers(), QString());
+}
+
+// Where the access ACL cannot be set on the new file, its group bits become the owning group's own
+// rights, not the ACL's mask: no one gains a right.
+void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
+    QVERIFY(fixtures::writeFile(m_path, content('o')));
+    const QByteArray native = QFile::encodeName(m_path);
+    const QByteArray acl = fixtures::accessAcl({{fixtures::UserObj, 6},
+                                                {fixtures::User, 6, 65534},
+                                                {fixtures::GroupObj, 4},
+                                                {fixtures::Mask, 6},
+                                                {fixtures::Other, 0}});
+    if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl))
+        QSKIP("the test folder's file system keeps no ACLs");
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0660); // the group bits show the mask
+    QProcess child;
+    start(child, {QStringLiteral("write"), m_path, QStringLiteral("n")},
+          {QStringLiteral("VELMORA_FSETXATTR_FAIL=%1").arg(QLatin1String(fixtures::ACCESS_ACL))});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), int(rom_file::WriteResult::Written));
+    QVERIFY(fixtures::readFile(m_path) == content('n'));
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0640);
+    QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
+}
+
+namespace {
+
+// A real thin disk: ext4 on a loop device whose backing file lies on a small tmpfs, so the data a
+// write hands over is taken at once and fails only when it goes out to the full backing store.
+// Undone, whatever happened, when it goes.
+class ThinDisk {
+public:
+    explicit ThinDisk(const QString &base) : m_backing(base + "/backing"), m_mount(base + "/disk") {}
+    ~ThinDisk() {
+        unmount();
+        run("umount", {m_backing});
+    }
+
+    // Why it cannot be set up here, or empty when it is up.
+    QString setUp() {
+        if (::geteuid() != 0)
+            return QStringLiteral("needs root to mount");
+        if (!QDir().mkpath(m_backing) || !QDir().mkpath(m_mount))
+            return QStringLiteral("cannot make the mount points");
+        if (!run("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", m_backing}))
+            return QStringLiteral("cannot mount a tmpfs");
+        m_tmpfsMounted = true;
+        if (!run("truncate", {"-s", "64M", image()}) || !run("mkfs.ext4", {"-q", "-F", image()}))
+            return QStringLiteral("cannot make an ext4 image (mkfs.ext4)");
+        return mount() ? QString() : QStringLiteral("no loop device can be attached or mounted");
+    }
+    QString folder() const { return m_mount; }
+    // Leaves `room` bytes free in the backing store.
+    bool fill(qint64 room) {
+        QStorageInfo store(m_backing);
+        const qint64 fill = store.bytesAvailable() - room;
+        return fill <= 0 || run("fallocate", {"-l", QString::number(fill), m_backing + "/filler"});
+    }
+    bool remount() {
+        unmount();
+        QFile::remove(m_backing + "/filler");
+        return mount();
+    }
+
+private:
+    QString image() const { return m_backing + "/disk.img"; }
+    static bool run(const char *program, const QStringList &args, QString *out = nullptr) {
+        QProcess process;
+        process.start(QString::fromLatin1(program), args);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return false;
+        if (out)
+            *out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return true;
+    }
+    bool mount() {
+        if (!run("losetup", {"-f", "--show", image()}, &m_loop) || m_loop.isEmpty())
+            return false;
+        m_mounted = run("mount", {"-t", "ext4", m_loop, m_mount});
+        return m_mounted;
+    }
+    void unmount() {
+        if (m_mounted)
+            run("umount", {m_mount});
+        m_mounted = false;
+        if (!m_loop.isEmpty())
+            run("losetup", {"-d", m_loop});
+        m_loop.clear();
+    }
+
+    QString m_backing, m_mount, m_loop;
+    bool m_tmpfsMounted = false, m_mounted = false;
+};
+
+} // namespace
+
+void TestWriteFaults::thinDiskRunsOut() {
+    ThinDisk disk(m_dir->path());
+    if (const QString why = disk.setUp(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString rom = disk.folder() + QStringLiteral("/rom.gba");
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(rom, image));
+    ::sync();
+    QVERIFY(disk.fill(2 * 1024 * 1024));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), rom});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             QStringLiteral("ready\ngo\nbox: 错误|ROM文件未能写入，原文件保持不变。\n"
+                            "image kept, marking color:black\n"));
+    QVERIFY(disk.remount());
+    QVERIFY(fixtures::readFile(rom) == image);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("rom.gba")});
 }
 
 void TestWriteFaults::killedAtRandomMomentsLeavesOldOrNew_data() {
@@ -177,8 +424,12 @@ void TestWriteFaults::killedAtRandomMomentsLeavesOldOrNew() {
             start(child, {QStringLiteral("hack"), m_path});
         else
             start(child, {QStringLiteral("write"), m_path, QString(QLatin1Char(next ? 'n' : 'o'))});
-        if (!child.waitForReadyRead(60000))
-            return -1;
+        QByteArray out;
+        while (!out.contains("go\n")) {
+            if (!child.waitForReadyRead(60000))
+                return -1;
+            out += child.readAll();
+        }
         QElapsedTimer timer;
         timer.start();
         if (killAfterUs >= 0) {
