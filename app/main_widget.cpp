@@ -108,19 +108,19 @@ void MainWidget::load_file(const QString &path) {
     auto image = std::make_shared<QByteArray>();
     if (opened->seek(0))
         *image = opened->read(identity.size);
-    if (image->size() != identity.size || !opened->read(1).isEmpty() ||
-        opened->error() != QFileDevice::NoError) {
-        opened.reset();
+    const bool whole = image->size() == identity.size && opened->read(1).isEmpty() &&
+                       opened->error() == QFileDevice::NoError;
+    // Let go as soon as it is read: a held file keeps its space in use after "HACK!" replaces it.
+    opened.reset();
+    if (!whole) {
         refuse(cannotRead);
         return;
     }
     if (index == 0 && image->size() < zeromission_data::MIN_ROM_SIZE) {
-        opened.reset();
         refuse(QStringLiteral("该ROM文件过短，不是完整的美版零点任务ROM！"));
         return;
     }
 
-    file = std::move(opened);
     rom = image;
     gameLabel->setText(GAME_NAMES.at(index));
     if (index == 0) {

@@ -21,6 +21,7 @@ public:
     void init_ui();
 
     std::shared_ptr<QByteArray> rom;
+    // None after every load: the file is released once its whole content is read.
     std::unique_ptr<QFile> file;
     QFormLayout *home;
     QWidget *blankWidget;

@@ -46,6 +46,18 @@ QByteArray withByte(QByteArray bytes, qsizetype offset, char byte) {
     return bytes;
 }
 
+// Handles this process holds on `path`'s file.
+int handlesOn(const QString &path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class TestMainWidget : public QObject {
@@ -64,6 +76,8 @@ private slots:
     void fifoSwappedInNeverBlocks();
     void zeroMissionSharesTheImageWithTheEditor();
     void refusalAfterZeroMissionKeepsTheImage();
+    void refusalAfterARecognisedFileEmptiesTheGameRow_data();
+    void refusalAfterARecognisedFileEmptiesTheGameRow();
     void fusionLeavesTheEditorsImage();
     void closeEmptiesTheSharedImage();
     void samePathLoadsNothing();
@@ -157,6 +171,11 @@ void TestMainWidget::recognition_data() {
                                   << ZERO_MISSION << ""
                                   << ""
                                   << "";
+    // The largest cartridge is still a ROM; one byte more is refused unread (unreadableFiles).
+    QTest::newRow("zero mission, 32 MiB")
+        << fixtures::image(32 * 1024 * 1024, zm) << int(Editor) << ZERO_MISSION << ""
+        << ""
+        << "";
 }
 
 void TestMainWidget::recognition() {
@@ -189,8 +208,10 @@ void TestMainWidget::recognition() {
     }
     // Only recognised files become the held image; the file on disk is never touched.
     QCOMPARE(*m_widget->rom, page == Refused ? QByteArray() : bytes);
-    QCOMPARE(m_widget->file != nullptr, page != Refused);
     QCOMPARE(fixtures::readFile(path), bytes);
+    // Whatever it was, the file is let go once read: a later replacement frees its space at once.
+    QCOMPARE(handlesOn(path), 0);
+    QVERIFY(!m_widget->file);
 }
 
 void TestMainWidget::unreadableFiles_data() {
@@ -238,18 +259,6 @@ void TestMainWidget::unreadableFiles() {
     QVERIFY(m_widget->gameLabel->text().isEmpty());
     QCOMPARE(m_widget->rom, before);
     QVERIFY(!m_widget->file);
-}
-
-// Handles this process holds on `path`'s file.
-int handlesOn(const QString &path) {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int count = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
-            ++count;
-    }
-    return count;
 }
 
 void TestMainWidget::refusedFileIsReleasedBeforeItsWarning_data() {
@@ -345,6 +354,38 @@ void TestMainWidget::refusalAfterZeroMissionKeepsTheImage() {
     QCOMPARE(m_widget->rom, image);
     QCOMPARE(*m_widget->rom, zm);
     QCOMPARE(m_widget->zeromissionWidget->rom, image);
+}
+
+void TestMainWidget::refusalAfterARecognisedFileEmptiesTheGameRow_data() {
+    const QByteArray zm = fixtures::zeroMissionSignature();
+    const QByteArray zeroMission = fixtures::image(zeromission_data::MIN_ROM_SIZE, zm);
+    const QByteArray fusion = fixtures::image(4096, fixtures::fusionSignature());
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown after zero mission")
+        << zeroMission << ZERO_MISSION << QByteArray(4096, 'x') << UNKNOWN;
+    QTest::newRow("unknown after fusion") << fusion << FUSION << QByteArray(4096, 'x') << UNKNOWN;
+    QTest::newRow("too short after fusion")
+        << fusion << FUSION << fixtures::image(zeromission_data::MIN_ROM_SIZE - 1, zm) << TOO_SHORT;
+}
+
+// The game row never names the last game once another file is refused.
+void TestMainWidget::refusalAfterARecognisedFileEmptiesTheGameRow() {
+    QFETCH(QByteArray, first);
+    QFETCH(QString, game);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, text);
+    StdoutCapture out; // the unknown identifier's line
+    open(fileWith(first));
+    QCOMPARE(m_widget->gameLabel->text(), game);
+    m_catcher->boxes.clear();
+    open(fileWith(second, QStringLiteral("other.gba")));
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().text, text);
+    QCOMPARE(m_widget->stackWidget->currentIndex(), int(Refused));
+    QCOMPARE(m_widget->gameLabel->text(), QString());
 }
 
 void TestMainWidget::fusionLeavesTheEditorsImage() {

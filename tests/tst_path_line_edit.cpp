@@ -28,6 +28,8 @@ using fixtures::touch;
 namespace {
 
 const QString GBA_FILTER = QStringLiteral("GameBoy Advanced文件 (*.gba)");
+const QString NOT_UTF8 =
+    QStringLiteral("文件名不是有效的UTF-8编码，无法准确表示，未打开该文件。请将文件改名后重试。");
 
 bool shown(const QWidget *button) {
     return !button->isHidden();
@@ -142,6 +144,8 @@ private slots:
     void getFileWithAnUndescribedExtension();
     void drop_data();
     void drop();
+    void dropOfANameNotUtf8OpensNothing_data();
+    void dropOfANameNotUtf8OpensNothing();
     void dragWithoutUrlsSwitchesDropsOff();
 
 private:
@@ -610,6 +614,7 @@ void TestPathLineEdit::drop_data() {
     const QString old = QStringLiteral("/old/rom.gba");
     const QVariantList gba{QStringLiteral("gba")};
     const auto file = [](const char *path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
+    const auto encoded = [](const char *url) { return QUrl::fromEncoded(url); };
     const DialogType open = DialogType::getOpenFileName;
     const DialogType save = DialogType::getSaveFileName;
     const DialogType directory = DialogType::getExistingDirectory;
@@ -620,6 +625,26 @@ void TestPathLineEdit::drop_data() {
                                   << QStringLiteral("/r/game.gba") << QString() << QString();
     QTest::newRow("suffix in capitals") << open << gba << false << QList<QUrl>{file("/r/GAME.GBA")} << yes
                                         << QStringLiteral("/r/GAME.GBA") << QString() << QString();
+    QTest::newRow("chinese name") << open << gba << false << QList<QUrl>{file("/r/零点任务.gba")} << yes
+                                  << QStringLiteral("/r/零点任务.gba") << QString() << QString();
+    // U+FFFD is a character like any other when the name really holds it.
+    QTest::newRow("replacement character in the name")
+        << open << gba << false << QList<QUrl>{encoded("file:///r/rom%EF%BF%BD.gba")} << yes
+        << QStringLiteral("/r/rom\uFFFD.gba") << QString() << QString();
+    QTest::newRow("name not utf-8") << open << gba << false << QList<QUrl>{encoded("file:///r/rom%FF.gba")}
+                                    << yes << old << QStringLiteral("错误") << NOT_UTF8;
+    QTest::newRow("folder not utf-8")
+        << open << gba << false << QList<QUrl>{encoded("file:///r%C0%AF/rom.gba")} << yes << old
+        << QStringLiteral("错误") << NOT_UTF8;
+    QTest::newRow("name not utf-8, before the extension")
+        << open << gba << false << QList<QUrl>{encoded("file:///r/rom%FF.txt")} << yes << old
+        << QStringLiteral("错误") << NOT_UTF8;
+    QTest::newRow("name not utf-8, empty group")
+        << open << QVariantList() << false << QList<QUrl>{encoded("file:///r/rom%FF")} << yes << old
+        << QStringLiteral("错误") << NOT_UTF8;
+    QTest::newRow("save, name not utf-8 asks nothing")
+        << save << gba << false << QList<QUrl>{encoded("file:///r/rom%FF.gba")} << yes << old
+        << QStringLiteral("错误") << NOT_UTF8;
     QTest::newRow("two files") << open << gba << false << QList<QUrl>{file("/r/a.gba"), file("/r/b.gba")}
                                << yes << old << QStringLiteral("错误") << QStringLiteral("选取过多文件");
     QTest::newRow("no dot") << open << gba << false << QList<QUrl>{file("/r/game")} << yes << old
@@ -707,6 +732,75 @@ void TestPathLineEdit::drop() {
     QCOMPARE(catcher.boxes.first().format, Qt::PlainText);
     QCOMPARE(catcher.boxes.first().icon,
              int(title == QStringLiteral("保存") ? QMessageBox::Question : QMessageBox::Warning));
+}
+
+void TestPathLineEdit::dropOfANameNotUtf8OpensNothing_data() {
+    QTest::addColumn<QByteArray>("dropped");   // relative to a fresh folder, as the file system has it
+    QTest::addColumn<QByteArray>("lookAlike"); // what its text would name: U+FFFD in UTF-8
+    QTest::newRow("file name") << QByteArray("rom\xFF.gba") << QByteArray("rom\xEF\xBF\xBD.gba");
+    QTest::newRow("folder name") << QByteArray("d\xFF/rom.gba") << QByteArray("d\xEF\xBF\xBD/rom.gba");
+}
+
+// A name the text cannot hold exactly is refused: its text would name another file, which looks the same.
+void TestPathLineEdit::dropOfANameNotUtf8OpensNothing() {
+    QFETCH(QByteArray, dropped);
+    QFETCH(QByteArray, lookAlike);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray paths[2] = {folder + dropped, folder + lookAlike};
+    const QByteArray contents[2] = {"dropped", "look-alike"};
+    // Raw bytes both ways: a QString could not name the first file.
+    const auto contentOf = [](const QByteArray &path) {
+        char buffer[64];
+        const int fd = ::open(path.constData(), O_RDONLY);
+        const ssize_t got = fd < 0 ? -1 : ::read(fd, buffer, sizeof buffer);
+        if (fd >= 0)
+            ::close(fd);
+        return got < 0 ? QByteArray("<unreadable>") : QByteArray(buffer, got);
+    };
+    struct stat before[2];
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray &path = paths[i];
+        const QByteArray parent = path.left(path.lastIndexOf('/'));
+        if (parent.size() >= folder.size()) // the folder rows
+            QCOMPARE(::mkdir(parent.constData(), 0700), 0);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY2(fd >= 0, path.constData());
+        QCOMPARE(::write(fd, contents[i].constData(), size_t(contents[i].size())),
+                 ssize_t(contents[i].size()));
+        QCOMPARE(::fstat(fd, &before[i]), 0);
+        QCOMPARE(::close(fd), 0);
+    }
+    const QString shownAs = QFile::decodeName(paths[0]);
+    QCOMPARE(QFile::encodeName(shownAs), paths[1]); // the trap is set
+
+    const QString old = QStringLiteral("/old/rom.gba");
+    fixtures::ModalCatcher catcher;
+    PathLineEdit field(DialogType::getOpenFileName, gba());
+    field.setText(old);
+    QSignalSpy changed(&field, &QLineEdit::textChanged);
+    // As a file manager hands it over: the name's bytes percent-encoded in a URI list.
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), "file://" + paths[0].toPercentEncoding("/") + "\r\n");
+    QCOMPARE(mime.urls().value(0).toLocalFile(), shownAs);
+    dragAndDrop(field, mime);
+
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("错误"));
+    QCOMPARE(catcher.boxes.first().text, NOT_UTF8);
+    QCOMPARE(catcher.boxes.first().format, Qt::PlainText);
+    QCOMPARE(catcher.boxes.first().icon, int(QMessageBox::Warning));
+    QCOMPARE(field.text(), old);
+    QCOMPARE(changed.count(), 0); // the owner is never asked to open anything
+    for (int i = 0; i < 2; ++i) {
+        struct stat after;
+        QCOMPARE(::stat(paths[i].constData(), &after), 0);
+        QCOMPARE(contentOf(paths[i]), contents[i]);
+        QCOMPARE(after.st_ino, before[i].st_ino);
+        QCOMPARE(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec);
+    }
 }
 
 void TestPathLineEdit::dragWithoutUrlsSwitchesDropsOff() {

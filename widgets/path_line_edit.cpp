@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -29,6 +30,15 @@ PathLineEdit::UrlOpener &url_opener() {
 bool open_url(const QUrl &url) {
     const PathLineEdit::UrlOpener &opener = url_opener();
     return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+// False for a local file whose path is not valid UTF-8: toLocalFile puts U+FFFD in place of the
+// bytes, and the text then names another file, or none, that merely looks the same.
+bool text_names_exactly(const QUrl &url) {
+    if (!url.isLocalFile())
+        return true;
+    const QByteArray native = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8());
+    return QFile::encodeName(QFile::decodeName(native)) == native;
 }
 
 } // namespace
@@ -193,6 +203,13 @@ void PathLineEdit::dropEvent(QDropEvent *event) {
     const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
     if (urls.size() != 1) {
         message_box::warning(this, QStringLiteral("错误"), QStringLiteral("选取过多文件"));
+        return;
+    }
+    // Before anything else is checked or asked: no answer could make such a text name this file.
+    if (!text_names_exactly(urls.first())) {
+        message_box::warning(this, QStringLiteral("错误"),
+                             QStringLiteral("文件名不是有效的UTF-8编码，无法准确表示，未打开该文件。"
+                                            "请将文件改名后重试。"));
         return;
     }
     const QString path = urls.first().toLocalFile();
