@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ private slots:
     void linksToNamesThatAreNoText_data();
     void linksToNamesThatAreNoText();
     void keepsExtendedAttributesAndTheAccessAcl();
+    void anotherWriterHoldsTheFolder();
+    void folderThatCannotBeListed();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -252,6 +255,38 @@ void TestRomFile::keepsExtendedAttributesAndTheAccessAcl() {
     QCOMPARE(fixtures::attribute(native, "user.velmora.note"), QByteArray("kept"));
     QCOMPARE(fixtures::attribute(native, fixtures::ACCESS_ACL), acl);
     QCOMPARE(int(after.st_mode & 07777), int(before.st_mode & 07777));
+}
+
+// Another write of ours holds the folder (a slow flush): the wait is short, then it is a refusal.
+void TestRomFile::anotherWriterHoldsTheFolder() {
+    const int folder =
+        ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    QCOMPARE(::flock(folder, LOCK_EX), 0);
+    QElapsedTimer waited;
+    waited.start();
+    const WriteResult held = rom_file::write_whole(m_path, m_new);
+    const qint64 elapsed = waited.elapsed();
+    ::close(folder);
+    QCOMPARE(held, WriteResult::Refused);
+    QVERIFY2(elapsed >= 2000 && elapsed < 15000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(fixtures::readFile(m_path), m_old);
+    QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
+    QCOMPARE(fixtures::readFile(m_path), m_new);
+}
+
+// A folder one may write in and pass through, but not list, still takes the new file.
+void TestRomFile::folderThatCannotBeListed() {
+    if (geteuid() == 0)
+        QSKIP("root ignores permission bits; covered by the unprivileged run");
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const WriteResult checked = rom_file::check_writable(m_path);
+    const WriteResult written = rom_file::write_whole(m_path, m_new);
+    QFile::setPermissions(m_dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(checked, WriteResult::Written);
+    QCOMPARE(written, WriteResult::Written);
+    QCOMPARE(fixtures::readFile(m_path), m_new);
 }
 
 QTEST_GUILESS_MAIN(TestRomFile)

@@ -50,12 +50,19 @@ class LockedFolder {
 public:
     explicit LockedFolder(const QByteArray &folder)
         : m_fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        // A folder one may write in but not list still takes the new file: without a lock or a flush.
+        if (!m_fd.valid() && errno == EACCES) {
+            m_fd.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            m_listable = false;
+        }
         if (!m_fd.valid()) {
             m_status = errno == ENOENT || errno == ENOTDIR ? WriteResult::FolderGone
                        : is_refusal(errno)                 ? WriteResult::Refused
                                                            : WriteResult::Failed;
             return;
         }
+        if (!m_listable)
+            return;
         QElapsedTimer waited;
         waited.start();
         while (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -73,6 +80,10 @@ public:
 
     WriteResult status() const { return m_status; }
     int fd() const { return m_fd.get(); }
+    void flush() const {
+        if (m_listable)
+            (void)::fsync(m_fd.get());
+    }
     // Once removed, a folder keeps no new names.
     bool gone() const {
         struct stat st;
@@ -82,6 +93,7 @@ public:
 private:
     Descriptor m_fd;
     WriteResult m_status = WriteResult::Written;
+    bool m_listable = true;
 };
 
 // A new file of a short name of our own beside the target: every name the folder allows still has
@@ -307,7 +319,7 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     }
     file.keep();
     // The rename lasts through a power cut only once the folder that holds it is flushed too.
-    (void)::fsync(folder.fd());
+    folder.flush();
     // Taken after the rename, which moves the change time.
     struct stat st;
     if (::fstat(file.fd(), &st) == 0)
