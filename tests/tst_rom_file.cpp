@@ -235,11 +235,7 @@ void TestRomFile::linksToNamesThatAreNoText() {
 // same rights for the same people.
 void TestRomFile::keepsExtendedAttributesAndTheAccessAcl() {
     const QByteArray native = QFile::encodeName(m_path);
-    const QByteArray acl = fixtures::accessAcl({{fixtures::UserObj, 6},
-                                                {fixtures::User, 6, 65534},
-                                                {fixtures::GroupObj, 4},
-                                                {fixtures::Mask, 6},
-                                                {fixtures::Other, 0}});
+    const QByteArray acl = fixtures::sharedWithNobody();
     if (!fixtures::setAttribute(native, "user.velmora.note", "kept") ||
         !fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl))
         QSKIP("the test folder's file system keeps no extended attributes or ACLs");

@@ -233,8 +233,8 @@ struct Current {
 
 // Whether the path still leads to the opened file, unchanged or deleted, and whether it may be
 // replaced. Runs with the folder locked.
-WriteResult look(const QString &path, const FileIdentity &opened, const QByteArray &known,
-                 const LockedFolder &folder, Current &current) {
+WriteResult look_at(const QString &path, const FileIdentity &opened, const QByteArray &known,
+                    const LockedFolder &folder, Current &current) {
     QByteArray chainFolder, chainName;
     file_identity::end_of_chain(path, &chainFolder, &chainName);
     if (chainFolder != opened.folder || chainName != opened.name)
@@ -277,27 +277,36 @@ WriteResult temporary_failure(int error, const LockedFolder &folder) {
     return WriteResult::Refused;
 }
 
+// What the check and the write both start from: the folder locked, the name looked at.
+struct Look {
+    Look(const QString &path, const FileIdentity &opened, const QByteArray &known) : folder(opened.folder) {
+        result = folder.status();
+        if (result == WriteResult::Written)
+            result = look_at(path, opened, known, folder, current);
+    }
+
+    LockedFolder folder;
+    Current current;
+    WriteResult result;
+};
+
 } // namespace
 
 WriteResult check_writable(const QString &path, const FileIdentity &opened, const QByteArray &known) {
-    const LockedFolder folder(opened.folder);
-    if (folder.status() != WriteResult::Written)
-        return folder.status();
-    Current current;
-    if (const WriteResult seen = look(path, opened, known, folder, current); seen != WriteResult::Written)
-        return seen;
-    const Temporary probe(folder.fd(), 0600);
-    return probe.fd() >= 0 ? WriteResult::Written : temporary_failure(probe.error(), folder);
+    const Look look(path, opened, known);
+    if (look.result != WriteResult::Written)
+        return look.result;
+    const Temporary probe(look.folder.fd(), 0600);
+    return probe.fd() >= 0 ? WriteResult::Written : temporary_failure(probe.error(), look.folder);
 }
 
 WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
                         const QByteArray &known) {
-    const LockedFolder folder(opened.folder);
-    if (folder.status() != WriteResult::Written)
-        return folder.status();
-    Current current;
-    if (const WriteResult seen = look(path, opened, known, folder, current); seen != WriteResult::Written)
-        return seen;
+    const Look look(path, opened, known);
+    if (look.result != WriteResult::Written)
+        return look.result;
+    const LockedFolder &folder = look.folder;
+    const Current &current = look.current;
 
     // A file made again takes the mode any new file gets; a replacement starts closed and takes the
     // old one's below.

@@ -288,11 +288,7 @@ void TestWriteFaults::twoWritersAtOnce() {
 void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
     QVERIFY(fixtures::writeFile(m_path, content('o')));
     const QByteArray native = QFile::encodeName(m_path);
-    const QByteArray acl = fixtures::accessAcl({{fixtures::UserObj, 6},
-                                                {fixtures::User, 6, 65534},
-                                                {fixtures::GroupObj, 4},
-                                                {fixtures::Mask, 6},
-                                                {fixtures::Other, 0}});
+    const QByteArray acl = fixtures::sharedWithNobody();
     if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl))
         QSKIP("the test folder's file system keeps no ACLs");
     struct stat st;
