@@ -1,15 +1,19 @@
 #include "common/settings.h"
 
 #include "common/errors.h"
+#include "common/serialised_value.h"
 
 #include <QDir>
 #include <QSettings>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,16 +103,58 @@ constexpr char FILE_NAME[] = "setting.ini";
 // Far beyond two keys: anything bigger is no settings file of ours.
 constexpr off_t MAX_FILE_SIZE = 1024 * 1024;
 
-// Why the settings file must be left alone, or nothing when it may be used. Looked at with stat
-// alone: opening a FIFO would wait for a writer, and QSettings would replace a device by a file.
+constexpr char LEFT_ALONE[] = "未读取也不会写入，本次运行使用默认设置";
+
+// Why the file's content must be left alone: read through a handle that cannot block, so a FIFO
+// put in its place since the stat() is seen for what it is.
+std::optional<std::string> contentRefusal() {
+    const int fd = ::open(FILE_NAME, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt; // unreadable: QSettings reads nothing from it either
+    std::optional<std::string> why;
+    struct stat info {};
+    QByteArray data;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = std::string(FILE_NAME) + " 不是普通文件，" + LEFT_ALONE;
+    } else {
+        data.resize(MAX_FILE_SIZE + 1);
+        qsizetype length = 0;
+        ssize_t got = 0;
+        while (length < data.size() && (got = ::read(fd, data.data() + length, data.size() - length)) != 0) {
+            if (got > 0)
+                length += got;
+            else if (errno != EINTR)
+                break;
+        }
+        data.truncate(length);
+        if (length > MAX_FILE_SIZE)
+            why = std::string(FILE_NAME) + " 大于1 MiB，" + LEFT_ALONE;
+        else if (serialised_value::in_ini(data))
+            why = std::string(FILE_NAME) + " 含有序列化的Qt对象，" + LEFT_ALONE;
+    }
+    ::close(fd);
+    return why;
+}
+
+// Why the settings file must be left alone, or nothing when it may be used. Each name is looked at
+// with stat alone before anything is opened: opening a FIFO would wait for a writer, and QSettings
+// would replace a device by a file.
 std::optional<std::string> refusal() {
     struct stat info {};
-    if (::stat(FILE_NAME, &info) != 0)
-        return std::nullopt; // missing (or a dangling link): created as before
-    if (!S_ISREG(info.st_mode))
-        return std::string(FILE_NAME) + " 不是普通文件，未读取也不会写入，本次运行使用默认设置";
-    if (info.st_size > MAX_FILE_SIZE)
-        return std::string(FILE_NAME) + " 大于1 MiB，未读取也不会写入，本次运行使用默认设置";
+    const bool exists = ::stat(FILE_NAME, &info) == 0; // if not (or a dangling link): created as before
+    if (exists && !S_ISREG(info.st_mode))
+        return std::string(FILE_NAME) + " 不是普通文件，" + LEFT_ALONE;
+    if (exists && info.st_size > MAX_FILE_SIZE)
+        return std::string(FILE_NAME) + " 大于1 MiB，" + LEFT_ALONE;
+    // Every write takes Qt's lock file beside it, without a time-out. Qt opens an existing lock to
+    // see whether it is stale, and a stale one through a lock of its own, ".rmlock" added: any of
+    // them that is not a regular file (a FIFO, a link that leads nowhere) would hold us for good.
+    for (std::string lock = std::string(FILE_NAME) + ".lock"; ::lstat(lock.c_str(), &info) == 0;
+         lock += ".rmlock")
+        if (!S_ISREG(info.st_mode))
+            return lock + " 不是普通文件，" + FILE_NAME + " " + LEFT_ALONE;
+    if (exists)
+        return contentRefusal();
     return std::nullopt;
 }
 

@@ -63,6 +63,14 @@ QStringList entries(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+// Every entry of the folder, each as describe() gives it.
+QStringList describeAll(const QString &folder) {
+    QStringList all;
+    for (const QString &name : entries(folder))
+        all << name + QStringLiteral(": ") + describe(QDir(folder).filePath(name));
+    return all;
+}
+
 // A settings file of `size` bytes that says firstStart=0, padded with a comment.
 QByteArray paddedFile(qsizetype size) {
     QByteArray bytes("[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/padded\n");
@@ -141,16 +149,32 @@ void TestStartup::refusedSettingsFile_data() {
     const QString notRegular =
         QStringLiteral("setting.ini 不是普通文件，未读取也不会写入，本次运行使用默认设置");
     const QString tooLarge = QStringLiteral("setting.ini 大于1 MiB，未读取也不会写入，本次运行使用默认设置");
+    const QString serialised =
+        QStringLiteral("setting.ini 含有序列化的Qt对象，未读取也不会写入，本次运行使用默认设置");
+    const auto lockNotRegular = [](const char *name) {
+        return QString::fromLatin1(name) +
+               QStringLiteral(" 不是普通文件，setting.ini 未读取也不会写入，本次运行使用默认设置");
+    };
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("line");
     QTest::newRow("fifo") << "fifo" << notRegular;
     QTest::newRow("link to a fifo") << "link to fifo" << notRegular;
     QTest::newRow("link to a device node") << "link to device" << notRegular;
     QTest::newRow("file over 1 MiB") << "large" << tooLarge;
+    // Read before the application exists, a picture makes Qt abort the program.
+    QTest::newRow("picture in firstStart") << "picture in firstStart" << serialised;
+    QTest::newRow("picture in recentDir") << "picture in recentDir" << serialised;
+    // Qt's lock would wait for good at the first write.
+    QTest::newRow("fifo as the lock file") << "fifo lock" << lockNotRegular("setting.ini.lock");
+    QTest::newRow("link to nothing as the lock file")
+        << "dangling lock" << lockNotRegular("setting.ini.lock");
+    QTest::newRow("stale lock file, fifo as the lock of it")
+        << "stale lock" << lockNotRegular("setting.ini.lock.rmlock");
 }
 
-// What "setting.ini" names is no settings file: the program starts all the same, on the defaults
-// (so the first-start notice shows every time), says why, and leaves the thing exactly as it was.
+// What "setting.ini" names is no settings file, one that would crash the start, or its lock would hang
+// it: the program starts all the same, on the defaults (so the first-start notice shows every time),
+// says why, and leaves everything in the folder exactly as it was.
 void TestStartup::refusedSettingsFile() {
     QFETCH(QString, kind);
     QFETCH(QString, line);
@@ -173,8 +197,31 @@ void TestStartup::refusedSettingsFile() {
     }
     if (kind == QLatin1String("large"))
         QVERIFY(writeFile(settings, paddedFile(1024 * 1024 + 1)));
+    // A QPixmap as QSettings writes it, then as Qt 5 streamed it (with a null flag).
+    if (kind == QLatin1String("picture in firstStart"))
+        QVERIFY(writeFile(settings, "[Others]\nfirstStart=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\n"));
+    if (kind == QLatin1String("picture in recentDir"))
+        QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\n"
+                                    "recentDir=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n"));
+    const QString lock = dir.filePath(QStringLiteral("setting.ini.lock"));
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (kind.endsWith(QLatin1String(" lock")))
+        QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
+    if (kind == QLatin1String("fifo lock"))
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    if (kind == QLatin1String("dangling lock"))
+        QCOMPARE(::symlink("nowhere", lockName.constData()), 0);
+    if (kind == QLatin1String("stale lock")) {
+        QVERIFY(writeFile(lock, QByteArray()));
+        QFile staleLock(lock);
+        QVERIFY(staleLock.open(QIODevice::ReadWrite));
+        QVERIFY(staleLock.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                      QFileDevice::FileModificationTime));
+        QCOMPARE(::mkfifo((lockName + ".rmlock").constData(), 0644), 0);
+    }
     const QString before = describe(settings);
     const QStringList beforeEntries = entries(dir.path());
+    const QStringList beforeAll = describeAll(dir.path());
 
     for (int start = 1; start <= 2; ++start) {
         const Run started = run(dir.path());
@@ -184,6 +231,7 @@ void TestStartup::refusedSettingsFile() {
                                                      .arg(started.out, started.err)));
         QCOMPARE(describe(settings), before);
         QCOMPARE(entries(dir.path()), beforeEntries);
+        QCOMPARE(describeAll(dir.path()), beforeAll);
         QVERIFY2(started.out.contains(QStringLiteral("box: 首次运行 | 4\n")), qPrintable(started.out));
         QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
         QCOMPARE(settingsLines(started.err), QStringList{line});

@@ -76,6 +76,28 @@ QStringList entries() {
 const QString NOT_REGULAR =
     QStringLiteral("setting.ini 不是普通文件，未读取也不会写入，本次运行使用默认设置\n");
 const QString TOO_LARGE = QStringLiteral("setting.ini 大于1 MiB，未读取也不会写入，本次运行使用默认设置\n");
+const QString SERIALISED =
+    QStringLiteral("setting.ini 含有序列化的Qt对象，未读取也不会写入，本次运行使用默认设置\n");
+
+// A number streamed the way QSettings reads "@Variant(" (Qt 4 format) and "@DateTime(" (Qt 5.6
+// format, with a null flag): harmless here, and what QSettings built from it is easy to tell from text.
+const QByteArray NUMBER = "(\\0\\0\\0\\x2\\0\\0\\0\\x1)";
+const QByteArray VARIANT = "@Variant" + NUMBER;
+const QByteArray DATE_TIME = "@DateTime(\\0\\0\\0\\x2\\0\\0\\0\\0\\x1)";
+
+// Whether QSettings itself reads some value of the file as an object rather than as text.
+bool qtBuildsAnObject(const QString &path) {
+    QSettings file(path, QSettings::IniFormat);
+    for (const QString &key : file.allKeys()) {
+        const QVariant value = file.value(key);
+        const QVariantList items =
+            value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList{value};
+        for (const QVariant &item : items)
+            if (item.typeId() != QMetaType::QString && item.typeId() != QMetaType::QStringList)
+                return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -93,6 +115,9 @@ private slots:
     void refusedFileIsLeftAlone_data();
     void refusedFileIsLeftAlone();
     void fileOfOneMiBIsRead();
+    void textThatOnlyLooksSerialisedIsRead_data();
+    void textThatOnlyLooksSerialisedIsRead();
+    void folderNamedLikeASerialisedValue();
     void confAssignedAfterARefusedFile();
     void assignFirstStart_data();
     void assignFirstStart();
@@ -220,16 +245,38 @@ void TestSettings::recentDirIsNeverValidated() {
 void TestSettings::refusedFileIsLeftAlone_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("line");
-    QTest::newRow("folder") << "folder" << NOT_REGULAR;
-    QTest::newRow("file over 1 MiB") << "large" << TOO_LARGE;
-    QTest::newRow("link to a file over 1 MiB") << "link to large" << TOO_LARGE;
+    QTest::addColumn<QByteArray>("content"); // of the file, for the kind "file"
+    QTest::newRow("folder") << "folder" << NOT_REGULAR << QByteArray();
+    QTest::newRow("file over 1 MiB") << "large" << TOO_LARGE << QByteArray();
+    QTest::newRow("link to a file over 1 MiB") << "link to large" << TOO_LARGE << QByteArray();
+
+    // Forms in which QSettings' INI reader finds a serialised value, in any key.
+    const auto serialised = [](const char *name, const QByteArray &content) {
+        QTest::newRow(name) << "file" << SERIALISED << content;
+    };
+    serialised("object in firstStart", "[Others]\nfirstStart=" + VARIANT + "\n");
+    serialised("object in a key and section of its own",
+               "[Others]\nfirstStart=0\n\n[Window]\nsize=" + VARIANT + "\n");
+    serialised("date and time form", "[Recent]\nrecentDir=" + DATE_TIME + "\n");
+    serialised("quoted", "[Recent]\nrecentDir=\"" + VARIANT + "\"\n");
+    serialised("quotes inside", "[Recent]\nrecentDir=@\"Variant\"" + NUMBER + "\n");
+    serialised("blanks around", "[Recent]\nrecentDir= \t" + VARIANT + " \t\n");
+    serialised("at sign as a hexadecimal escape", "[Recent]\nrecentDir=\\x40Variant" + NUMBER + "\n");
+    serialised("at sign as an octal escape", "[Recent]\nrecentDir=\\100Variant" + NUMBER + "\n");
+    serialised("hexadecimal escape past 16 bits", "[Recent]\nrecentDir=\\x10040Variant" + NUMBER + "\n");
+    serialised("line carried on by a backslash", "[Recent]\nrecentDir=@Vari\\\nant" + NUMBER + "\n");
+    serialised("item of a list", "[Recent]\nrecentDir=/a, " + VARIANT + "\n");
+    serialised("item of a list after a quoted line end", "[Recent]\nrecentDir=\"/a\n\", " + VARIANT + "\n");
+    serialised("lines ended by CR", "[Others]\rfirstStart=0\r\r[Recent]\rrecentDir=" + VARIANT + "\r");
 }
 
-// Something in the file's place that is no settings file: nothing is read or written, the values
-// live in memory, and one line on standard error says why.
+// Something in the file's place that is no settings file, or one from which QSettings would build
+// objects: nothing is read or written, the values live in memory, and one line on standard error
+// says why.
 void TestSettings::refusedFileIsLeftAlone() {
     QFETCH(QString, kind);
     QFETCH(QString, line);
+    QFETCH(QByteArray, content);
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir::current().mkdir(QStringLiteral("setting.ini")));
     if (kind == QLatin1String("large"))
@@ -238,6 +285,8 @@ void TestSettings::refusedFileIsLeftAlone() {
         writeFile(QStringLiteral("big.ini"), paddedFile(ONE_MIB + 1));
         QVERIFY(QFile::link(QStringLiteral("big.ini"), QStringLiteral("setting.ini")));
     }
+    if (kind == QLatin1String("file"))
+        writeFile(QStringLiteral("setting.ini"), content);
     const QString before = describe(QStringLiteral("setting.ini"));
     const QStringList beforeEntries = entries();
 
@@ -259,6 +308,9 @@ void TestSettings::refusedFileIsLeftAlone() {
     QCOMPARE(out.text(), QString());
     QCOMPARE(describe(QStringLiteral("setting.ini")), before);
     QCOMPARE(entries(), beforeEntries);
+    // The row holds what it says: QSettings would have built an object from it.
+    if (kind == QLatin1String("file"))
+        QVERIFY(qtBuildsAnObject(QStringLiteral("setting.ini")));
 }
 
 // The limit is inclusive: a file of exactly 1 MiB is still the settings file.
@@ -270,6 +322,81 @@ void TestSettings::fileOfOneMiBIsRead() {
     QCOMPARE(settings.recentDir(), QStringLiteral("/padded"));
     QVERIFY(settings.conf());
     QCOMPARE(err.text(), QString());
+}
+
+void TestSettings::textThatOnlyLooksSerialisedIsRead_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("recentDir");
+    QTest::newRow("leading @ as QSettings writes it")
+        << QByteArray("recentDir=@@Variant(x)") << QStringLiteral("@Variant(x)");
+    QTest::newRow("leading @ written so, quoted")
+        << QByteArray("recentDir=\"@@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\"")
+        << QString::fromLatin1(QByteArray("@Variant(\0\0\0\x02\0\0\0\x01)", 18));
+    QTest::newRow("@ further on") << QByteArray("recentDir=/a/@Variant(x)")
+                                  << QStringLiteral("/a/@Variant(x)");
+    QTest::newRow("another word") << QByteArray("recentDir=@Variants(x)") << QStringLiteral("@Variants(x)");
+    QTest::newRow("not closed") << QByteArray("recentDir=@Variant(x") << QStringLiteral("@Variant(x");
+    QTest::newRow("quoted blank after the parenthesis")
+        << QByteArray("recentDir=\"@Variant(x) \"") << QStringLiteral("@Variant(x) ");
+    QTest::newRow("escaped tab after the parenthesis")
+        << QByteArray("recentDir=@Variant(x)\\t") << QStringLiteral("@Variant(x)\t");
+    QTest::newRow("escaped at sign, which the reader drops")
+        << QByteArray("recentDir=\\@Variant(x)") << QStringLiteral("Variant(x)");
+    QTest::newRow("in a comment") << QByteArray("recentDir=/a ;@Variant(x)") << QStringLiteral("/a");
+    QTest::newRow("in a comment line")
+        << QByteArray(";recentDir=@Variant(x)\nrecentDir=/a") << QStringLiteral("/a");
+    QTest::newRow("inside one quoted text")
+        << QByteArray("recentDir=\"/a, @Variant(x)\"") << QStringLiteral("/a, @Variant(x)");
+    QTest::newRow("in a key") << QByteArray("recentDir=/a\n@Variant(x)=1") << QStringLiteral("/a");
+    // These forms build plain values only: no reason to refuse the file.
+    QTest::newRow("other forms")
+        << QByteArray("recentDir=/a\nb=@ByteArray(x)\nr=@Rect(1 2 3 4)\ns=@Size(1 2)\np=@Point(1 2)\n"
+                      "t=@String(x)\ni=@Invalid()")
+        << QStringLiteral("/a");
+}
+
+// A value that merely contains text like a serialised one is read, and written back, as always.
+void TestSettings::textThatOnlyLooksSerialisedIsRead() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, recentDir);
+    writeFile(QStringLiteral("setting.ini"), "[Others]\nfirstStart=0\n\n[Recent]\n" + lines + "\n");
+    CoutCapture err(std::cerr);
+    for (int start = 1; start <= 2; ++start) {
+        Settings settings;
+        QCOMPARE(err.text(), QString());
+        QVERIFY(settings.conf());
+        QCOMPARE(settings.firstStart(), 0);
+        QCOMPARE(settings.recentDir(), recentDir);
+        settings.conf()->sync();
+        QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), recentDir);
+    }
+}
+
+// A folder whose name starts like a serialised value, chosen and then read at the next start.
+void TestSettings::folderNamedLikeASerialisedValue() {
+    const QString folder = QStringLiteral("@Variant(x)");
+    QVERIFY(QDir::current().mkdir(folder));
+    CoutCapture err(std::cerr);
+    {
+        Settings settings;
+        settings.setRecentDir(folder);
+    }
+    QFile file(QStringLiteral("setting.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\nrecentDir=@@Variant(x)\n"));
+    {
+        Settings settings;
+        QCOMPARE(err.text(), QString());
+        QVERIFY(settings.conf());
+        QCOMPARE(settings.firstStart(), 1);
+        QCOMPARE(settings.recentDir(), folder);
+        QCOMPARE(QFileInfo(settings.recentDir()).absoluteFilePath(),
+                 QDir::current().absoluteFilePath(folder));
+        QVERIFY(QFileInfo(settings.recentDir()).isDir());
+        settings.setFirstStart(0);
+    }
+    QCOMPARE(fileValue(QStringLiteral("Recent/recentDir")), folder);
+    QCOMPARE(fileValue(QStringLiteral("Others/firstStart")), QStringLiteral("0"));
 }
 
 // A settings object assigned to `conf` later is written through as always.
