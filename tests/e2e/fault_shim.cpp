@@ -25,11 +25,11 @@ template <typename F> F real(const char *name) {
 // Once only; with `name`, only when it is the path to swap.
 void swap_in_a_link(const char *name = nullptr) {
     static bool swapped = false;
-    const char *spec = std::getenv("VELMORA_SWAP_LINK");
-    const char *bar = spec ? std::strchr(spec, '|') : nullptr;
+    const char *setting = std::getenv("VELMORA_SWAP_LINK");
+    const char *bar = setting ? std::strchr(setting, '|') : nullptr;
     if (swapped || !bar)
         return;
-    const std::string path(spec, bar);
+    const std::string path(setting, bar);
     if (name && path != name)
         return;
     swapped = true;
