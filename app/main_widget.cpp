@@ -73,7 +73,6 @@ void MainWidget::load_file(const QString &path) {
         close_file();
         return;
     }
-    file.reset();
     const QString cannotRead = QStringLiteral("无法读取该文件，请确认它是存在且可读取的ROM文件！");
 
     // Only a regular file of a cartridge's size is kept, as the opened handle shows it: a FIFO or
@@ -137,12 +136,10 @@ void MainWidget::load_file(const QString &path) {
 void MainWidget::refuse(const QString &message) {
     stackWidget->setCurrentWidget(fusionWidget);
     gameLabel->clear();
-    file.reset();
     message_box::warning(this, QStringLiteral("错误"), message);
 }
 
 void MainWidget::close_file() {
-    file.reset();
     if (!pathLineEdit->text().isEmpty()) {
         // Emptying the text comes back here through load_file, which finishes the close.
         pathLineEdit->clear();
