@@ -33,6 +33,14 @@ void anchor(const QByteArray &raw, QByteArray *folder, QByteArray *name) {
     *folder = ::realpath(parent.constData(), resolved) ? QByteArray(resolved) : parent;
 }
 
+// The folder as it is now, remembered with the file read from it.
+FileIdentity with_folder(FileIdentity identity) {
+    struct stat st;
+    if (::stat(identity.folder.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        identity.remember_folder(st);
+    return identity;
+}
+
 } // namespace
 
 QByteArray FileIdentity::target() const {
@@ -46,6 +54,16 @@ bool FileIdentity::same_file(const struct stat &st) const {
 
 bool FileIdentity::same_times(const struct stat &st) const {
     return nanoseconds(st.st_mtim) == mtime && nanoseconds(st.st_ctim) == ctime;
+}
+
+bool FileIdentity::same_folder(const struct stat &st) const {
+    return folderKnown && quint64(st.st_dev) == folderDevice && quint64(st.st_ino) == folderInode;
+}
+
+void FileIdentity::remember_folder(const struct stat &st) {
+    folderKnown = true;
+    folderDevice = quint64(st.st_dev);
+    folderInode = quint64(st.st_ino);
 }
 
 namespace file_identity {
@@ -83,9 +101,9 @@ FileIdentity of_path(const QString &path) {
     FileIdentity identity;
     end_of_chain(path, &identity.folder, &identity.name);
     struct stat st;
-    if (::lstat(identity.target().constData(), &st) != 0)
-        return identity;
-    return of_stat(identity.folder, identity.name, st);
+    if (::lstat(identity.target().constData(), &st) == 0)
+        identity = of_stat(identity.folder, identity.name, st);
+    return with_folder(identity);
 }
 
 FileIdentity of_handle(const QString &path, int fd) {
@@ -94,7 +112,7 @@ FileIdentity of_handle(const QString &path, int fd) {
         return of_path(path);
     QByteArray folder, name;
     end_of_chain(path, &folder, &name);
-    return of_stat(folder, name, st);
+    return with_folder(of_stat(folder, name, st));
 }
 
 std::unique_ptr<QFile> open_regular(const QString &path, qint64 maxSize, FileIdentity *identity) {

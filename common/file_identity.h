@@ -20,11 +20,17 @@ struct FileIdentity {
     qint64 size = 0;
     qint64 mtime = 0; // nanoseconds
     qint64 ctime = 0; // nanoseconds
+    // The folder as it was then: a name that leads to another folder later must not vouch for it.
+    bool folderKnown = false;
+    quint64 folderDevice = 0;
+    quint64 folderInode = 0;
 
     QByteArray target() const;
     // Whether `st` shows the same file, unchanged as far as its times tell.
     bool same_file(const struct stat &st) const;
     bool same_times(const struct stat &st) const;
+    bool same_folder(const struct stat &st) const;
+    void remember_folder(const struct stat &st);
 };
 
 namespace file_identity {

@@ -548,7 +548,7 @@ void TestEndToEnd::changedSinceOpened_data() {
     QTest::addColumn<bool>("throughLink");
     QTest::newRow("a link to another file put in its place") << "link in place" << false;
     QTest::newRow("the link it was opened through pointed elsewhere") << "link repointed" << true;
-    QTest::newRow("another file with the same bytes renamed over it") << "renamed over" << false;
+    QTest::newRow("another file with other bytes renamed over it") << "renamed over" << false;
     QTest::newRow("written into by another program") << "written into" << false;
     QTest::newRow("written into, its time put back") << "time put back" << false;
     QTest::newRow("grown by another program") << "grown" << false;
@@ -583,7 +583,9 @@ void TestEndToEnd::changedSinceOpened() {
         QVERIFY(QFile::remove(link));
         QVERIFY(symlink(other, link));
     } else if (change == QLatin1String("renamed over")) {
-        const QString copy = write(QStringLiteral("copy.gba"), image);
+        QByteArray other = image;
+        other[0x100] = char(~other.at(0x100));
+        const QString copy = write(QStringLiteral("copy.gba"), other);
         QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(rom).constData()), 0);
     } else if (change == QLatin1String("written into") || change == QLatin1String("grown")) {
         QFile file(rom);
@@ -620,13 +622,18 @@ void TestEndToEnd::timesMovedOverTheSameBytes_data() {
     QTest::newRow("chmod") << "chmod";
     QTest::newRow("touch") << "touch";
     QTest::newRow("the same bytes written in place") << "rewritten";
+    // What a FAT32 or exFAT card does to an untouched file and its folder: new numbers, same bytes.
+    QTest::newRow("a copy with the same bytes renamed over it") << "copy";
+    QTest::newRow("its folder replaced by a copy") << "folder copy";
 }
 
-// Its times moved, but the file still holds exactly what was read: no change that a write would lose.
+// Its times or numbers moved, but the file still holds exactly what was read: no change that a write
+// would lose, and the next press writes too.
 void TestEndToEnd::timesMovedOverTheSameBytes() {
     QFETCH(QString, change);
     const QByteArray image = fixtures::recordImage();
-    const QString rom = write(QStringLiteral("rom.gba"), image);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("card")));
+    const QString rom = write(QStringLiteral("card/rom.gba"), image);
     open(rom);
     QCheckBox *box = editor()->samusWidget->disableWallJump;
     box->setChecked(true);
@@ -636,10 +643,19 @@ void TestEndToEnd::timesMovedOverTheSameBytes() {
         QCOMPARE(::chmod(native.constData(), 0640), 0);
     } else if (change == QLatin1String("touch")) {
         QCOMPARE(::utimensat(AT_FDCWD, native.constData(), nullptr, 0), 0);
-    } else {
+    } else if (change == QLatin1String("rewritten")) {
         QFile file(rom);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(image), image.size());
+    } else if (change == QLatin1String("copy")) {
+        const QString copy = write(QStringLiteral("card/copy.gba"), image);
+        QCOMPARE(::rename(QFile::encodeName(copy).constData(), native.constData()), 0);
+    } else {
+        const QString card = m_dir->filePath(QStringLiteral("card"));
+        QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("card"), QStringLiteral("old card")));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("card")));
+        QVERIFY(!write(QStringLiteral("card/rom.gba"), image).isEmpty());
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("old card"))).removeRecursively());
     }
 
     hack();
@@ -653,6 +669,12 @@ void TestEndToEnd::timesMovedOverTheSameBytes() {
     QCOMPARE(::stat(native.constData(), &st), 0);
     if (change == QLatin1String("chmod"))
         QCOMPARE(int(st.st_mode & 07777), 0640);
+
+    editor()->samusWidget->disableSpinJump->setChecked(true);
+    hack();
+    QCOMPARE(boxes(), QStringList());
+    fixtures::putPatched(expected, DisableSpinJump);
+    QCOMPARE(fixtures::readFile(rom), expected);
 }
 
 void TestEndToEnd::symbolicLinks_data() {

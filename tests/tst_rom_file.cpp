@@ -1,4 +1,5 @@
 #include "fixtures/access_acl.h"
+#include "fixtures/effective_user.h"
 #include "fixtures/rom_image.h"
 #include "zeromission/rom_file.h"
 
@@ -6,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +21,13 @@ private slots:
     void init();
     void replacesTheWholeFile();
     void keepsPermissions();
+    void rootKeepsAnotherGroup();
     void writesThroughASymlink();
     void recreatesADeletedFile();
+    void ownFileInAStickyFolder();
+    void cardUnmountedFromItsMountPoint();
+    void checkMakesNoNamedFile();
+    void folderDefaultAclIsNotInherited();
     void writesWhileAReadHandleIsOpen();
     void pathsThatAreNoFile_data();
     void pathsThatAreNoFile();
@@ -64,6 +71,21 @@ void TestRomFile::keepsPermissions() {
     QCOMPARE(QFile::permissions(m_path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
 }
 
+// Root gives the new file the old one's owner and group, even a group root is not in.
+void TestRomFile::rootKeepsAnotherGroup() {
+    uid_t uid;
+    gid_t gid;
+    if (geteuid() != 0 || !fixtures::nobodyIds(&uid, &gid))
+        QSKIP("only root may give a file a group it is not in");
+    const QByteArray native = QFile::encodeName(m_path);
+    QCOMPARE(::chown(native.constData(), 0, gid), 0);
+    QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_gid, gid);
+}
+
 void TestRomFile::writesThroughASymlink() {
     const QString link = m_dir->filePath(QStringLiteral("link.gba"));
     QVERIFY(QFile::link(m_path, link));
@@ -73,12 +95,104 @@ void TestRomFile::writesThroughASymlink() {
     QCOMPARE(fixtures::readFile(m_path), m_new);
 }
 
+// Deleted or moved away since it was read: made again in its folder, with a new file's mode.
 void TestRomFile::recreatesADeletedFile() {
-    QVERIFY(QFile::remove(m_path));
-    QCOMPARE(rom_file::check_writable(m_path), WriteResult::Written);
-    QVERIFY(!QFile::exists(m_path));
+    const QByteArray native = QFile::encodeName(m_path);
+    QCOMPARE(::chmod(native.constData(), 0600), 0);
+    FileIdentity opened = file_identity::of_path(m_path);
+    QVERIFY(QFile::rename(m_path, m_dir->filePath(QStringLiteral("moved.gba"))));
+    const mode_t umask = ::umask(022);
+    const WriteResult checked = rom_file::check_writable(m_path, opened, m_old);
+    const bool stillAbsent = !QFile::exists(m_path);
+    const WriteResult written = rom_file::write_whole(m_path, opened, m_new, m_old);
+    ::umask(umask);
+    QCOMPARE(checked, WriteResult::Written);
+    QVERIFY(stillAbsent);
+    QCOMPARE(written, WriteResult::Written);
+    QCOMPARE(fixtures::readFile(m_path), m_new);
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0644);
+    QCOMPARE(rom_file::write_whole(m_path, opened, m_old, m_new), WriteResult::Written);
+}
+
+// One's own ROM right in a folder like /tmp: sticky, world-writable, someone else's.
+void TestRomFile::ownFileInAStickyFolder() {
+    const fixtures::AsNobody nobody;
+    const QByteArray shared = QFile::encodeName(QDir::tempPath());
+    struct stat st;
+    QCOMPARE(::stat(shared.constData(), &st), 0);
+    if (!(st.st_mode & S_ISVTX) || (st.st_mode & 0777) != 0777 || st.st_uid == ::geteuid())
+        QSKIP("needs a sticky, world-writable temporary folder of another user (root runs it as nobody)");
+    QTemporaryFile rom(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX.gba"));
+    QVERIFY(rom.open());
+    QCOMPARE(rom.write(m_old), m_old.size());
+    rom.close();
+    FileIdentity opened = file_identity::of_path(rom.fileName());
+    QCOMPARE(rom_file::check_writable(rom.fileName(), opened, m_old), WriteResult::Written);
+    QCOMPARE(rom_file::write_whole(rom.fileName(), opened, m_new, m_old), WriteResult::Written);
+    QCOMPARE(fixtures::readFile(rom.fileName()), m_new);
+}
+
+// A card unmounted from a fixed mount point leaves an empty folder of the system disk under the same
+// name: the ROM is not made again there.
+void TestRomFile::cardUnmountedFromItsMountPoint() {
+    if (geteuid() != 0)
+        QSKIP("needs root to mount");
+    const QString card = m_dir->filePath(QStringLiteral("card"));
+    QVERIFY(QDir().mkdir(card));
+    const auto run = [](const QStringList &args) {
+        QProcess process;
+        process.start(args.first(), args.mid(1));
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    if (!run({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", card}))
+        QSKIP("cannot mount a tmpfs here");
+    const QString rom = card + QStringLiteral("/rom.gba");
+    const bool wrote = fixtures::writeFile(rom, m_old);
+    FileIdentity opened = file_identity::of_path(rom);
+    QVERIFY(run({"umount", card}));
+    QVERIFY(wrote);
+    QCOMPARE(rom_file::check_writable(rom, opened, m_old), WriteResult::Changed);
+    QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);
+    QCOMPARE(QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// The check before a write leaves not even a passing name in the folder.
+void TestRomFile::checkMakesNoNamedFile() {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir->path()).constData(),
+                                IN_CREATE | IN_MOVED_TO) >= 0);
+    const WriteResult checked = rom_file::check_writable(m_path);
+    char events[4096];
+    const ssize_t got = ::read(watch, events, sizeof events);
+    ::close(watch);
+    QCOMPARE(checked, WriteResult::Written);
+    QCOMPARE(got, ssize_t(-1));
+}
+
+// The folder's default ACL names another user, the old file has no ACL: the new file gains none, so
+// no one gains a right.
+void TestRomFile::folderDefaultAclIsNotInherited() {
+    const QByteArray native = QFile::encodeName(m_path);
+    QCOMPARE(::chmod(native.constData(), 0640), 0);
+    const QByteArray inherited = fixtures::accessAcl({{fixtures::UserObj, 7},
+                                                      {fixtures::User, 6, 65534},
+                                                      {fixtures::GroupObj, 5},
+                                                      {fixtures::Mask, 7},
+                                                      {fixtures::Other, 5}});
+    if (!fixtures::setAttribute(QFile::encodeName(m_dir->path()), "system.posix_acl_default", inherited))
+        QSKIP("the test folder's file system keeps no ACLs");
+    QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
     QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
     QCOMPARE(fixtures::readFile(m_path), m_new);
+    QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
 }
 
 void TestRomFile::writesWhileAReadHandleIsOpen() {

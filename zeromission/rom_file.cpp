@@ -96,25 +96,47 @@ private:
     bool m_listable = true;
 };
 
-// A new file of a short name of our own beside the target: every name the folder allows still has
-// room for it. Removed when it goes unless kept.
+bool unnamed_unsupported(int error) {
+    // EISDIR: a kernel that predates unnamed files takes the flag for a folder's.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// An unnamed file is named through its entry in /proc; only root may name it by its handle alone.
+bool can_name_unnamed() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+QByteArray short_name() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = ".velmora-";
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+// The new content before it takes the ROM's name. Unnamed where the file system has such files, so
+// that a write killed at any moment leaves nothing behind, and given a short name of our own only
+// just before the rename; elsewhere named from the start. A name of ours is removed when it goes
+// unless kept. A short name leaves every name the folder allows room for it.
 class Temporary {
 public:
     Temporary(int folder, mode_t mode) : m_folder(folder) {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = ".velmora-";
-            for (int i = 0; i < 6; ++i)
-                m_name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-            m_fd.reset(::openat(folder, m_name.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (m_fd.valid() || errno != EEXIST)
-                break;
+        if (can_name_unnamed()) {
+            m_fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (m_fd.valid() || !unnamed_unsupported(errno)) {
+                m_error = m_fd.valid() ? 0 : errno;
+                return;
+            }
         }
-        m_error = m_fd.valid() ? 0 : errno;
+        m_named = take_a_name([&](const QByteArray &name) {
+            m_fd.reset(::openat(folder, name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            return m_fd.valid();
+        });
     }
     ~Temporary() {
-        if (m_fd.valid() && !m_kept)
+        if (m_named && !m_kept)
             ::unlinkat(m_folder, m_name.constData(), 0);
     }
     Temporary(const Temporary &) = delete;
@@ -123,15 +145,50 @@ public:
     int fd() const { return m_fd.get(); }
     int error() const { return m_error; }
     const QByteArray &name() const { return m_name; }
+    // Names an unnamed file; a named one has its name already.
+    bool name_it() {
+        if (m_named)
+            return true;
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+        m_named = take_a_name([&](const QByteArray &name) {
+            return ::linkat(AT_FDCWD, handle.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        return m_named;
+    }
     void keep() { m_kept = true; }
 
 private:
+    template <typename Make> bool take_a_name(Make make) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_name = short_name();
+            if (make(m_name)) {
+                m_error = 0;
+                return true;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        m_error = errno;
+        return false;
+    }
+
     int m_folder;
     QByteArray m_name;
     Descriptor m_fd;
     int m_error = 0;
+    bool m_named = false;
     bool m_kept = false;
 };
+
+// Whether a new file could be made in the folder, making none that has a name: 0 or the error.
+int creation_error(int folder) {
+    const Descriptor probe(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (probe.valid())
+        return 0;
+    if (!unnamed_unsupported(errno))
+        return errno;
+    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 
 bool write_all(int fd, const QByteArray &bytes) {
     const char *data = bytes.constData();
@@ -206,6 +263,10 @@ void keep_metadata(int from, int to, const struct stat &old) {
     struct stat now;
     if (::fstat(to, &now) != 0)
         return;
+    // A new file takes its folder's default ACL; an old file without one must not gain it (while
+    // the file is still ours to change).
+    if (::fgetxattr(from, ACCESS_ACL, nullptr, 0) < 0 && errno == ENODATA)
+        (void)::fremovexattr(to, ACCESS_ACL);
     if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
         // Only root may give a file away; anyone may keep a group they belong to.
         if (::fchown(to, old.st_uid, old.st_gid) != 0)
@@ -232,21 +293,31 @@ struct Current {
 };
 
 // Whether the path still leads to the opened file, unchanged or deleted, and whether it may be
-// replaced. Runs with the folder locked.
+// replaced. Runs with the folder locked. Device and inode numbers are only the fast path: FAT32 and
+// exFAT number a file and a folder anew whenever they are read back into the cache, so where they
+// differ the bytes decide.
 WriteResult look_at(const QString &path, const FileIdentity &opened, const QByteArray &known,
                     const LockedFolder &folder, Current &current) {
     QByteArray chainFolder, chainName;
     file_identity::end_of_chain(path, &chainFolder, &chainName);
     if (chainFolder != opened.folder || chainName != opened.name)
         return WriteResult::Changed;
+    // The handle, not the folder's name, tells which folder is written: that name may have led
+    // elsewhere when it was opened, or a card may have gone from beneath it.
+    struct stat folderNow;
+    const bool sameFolder = ::fstat(folder.fd(), &folderNow) == 0 && opened.same_folder(folderNow);
 
     const QByteArray &name = opened.name;
     if (::fstatat(folder.fd(), name.constData(), &current.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Deleted or moved away since: made again, but only in the folder it was read from.
         if (errno == ENOENT)
-            return WriteResult::Written; // deleted since: it is made again
+            return sameFolder ? WriteResult::Written : WriteResult::Changed;
         return is_refusal(errno) ? WriteResult::Refused : WriteResult::Failed;
     }
-    if (!opened.same_file(current.st))
+    const auto same_kind = [&] {
+        return opened.exists && S_ISREG(current.st.st_mode) && qint64(current.st.st_size) == opened.size;
+    };
+    if (!same_kind())
         return WriteResult::Changed;
     current.exists = true;
     current.fd.reset(
@@ -258,10 +329,12 @@ WriteResult look_at(const QString &path, const FileIdentity &opened, const QByte
     }
     if (::fstat(current.fd.get(), &current.st) != 0)
         return WriteResult::Failed;
-    if (!opened.same_file(current.st))
+    if (!same_kind())
         return WriteResult::Changed;
-    // A time moved by a chmod or a touch is no change; other bytes are.
-    if (!opened.same_times(current.st) && !holds(current.fd.get(), known))
+    // Anything but the size may differ for a file nobody touched (a chmod, a touch, a card put back);
+    // other bytes are a change.
+    const bool untouched = sameFolder && opened.same_file(current.st) && opened.same_times(current.st);
+    if (!untouched && !holds(current.fd.get(), known))
         return WriteResult::Changed;
     if (sticky_forbids(folder.fd(), current.st))
         return WriteResult::Refused;
@@ -296,8 +369,8 @@ WriteResult check_writable(const QString &path, const FileIdentity &opened, cons
     const Look look(path, opened, known);
     if (look.result != WriteResult::Written)
         return look.result;
-    const Temporary probe(look.folder.fd(), 0600);
-    return probe.fd() >= 0 ? WriteResult::Written : temporary_failure(probe.error(), look.folder);
+    const int error = creation_error(look.folder.fd());
+    return error == 0 ? WriteResult::Written : temporary_failure(error, look.folder);
 }
 
 WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
@@ -318,6 +391,8 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
         return folder.gone() ? WriteResult::FolderGone : WriteResult::Failed;
     if (current.exists)
         keep_metadata(current.fd.get(), file.fd(), current.st);
+    if (!file.name_it())
+        return temporary_failure(file.error(), folder);
 
     // Within the folder's handle: a link put in place meanwhile is replaced, never followed.
     if (::renameat(folder.fd(), file.name().constData(), folder.fd(), opened.name.constData()) != 0) {
@@ -333,6 +408,8 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     struct stat st;
     if (::fstat(file.fd(), &st) == 0)
         opened = file_identity::of_stat(opened.folder, opened.name, st);
+    if (::fstat(folder.fd(), &st) == 0)
+        opened.remember_folder(st);
     return WriteResult::Written;
 }
 

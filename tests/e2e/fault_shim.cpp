@@ -6,11 +6,17 @@
 //                                     that resolves names is about to open its output) or, failing
 //                                     that, the first fdatasync (the new content is flushed)
 //   VELMORA_FSETXATTR_FAIL=<name>     setting the extended attribute <name> fails with ENOTSUP
+//   VELMORA_SWAP_FOLDER=<path>|<other> each open of the folder <path> finds it a link to the folder
+//                                     <other>, and <path> is itself again once the open returns
+//   VELMORA_TRACE=<file>              a successful renameat and each fsync of a folder add a line
+//                                     ("renameat", "fsync folder") to <file>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -38,7 +44,76 @@ void swap_in_a_link(const char *name = nullptr) {
         ::rename(staged.c_str(), path.c_str());
 }
 
+void trace(const char *line) {
+    const char *file = std::getenv("VELMORA_TRACE");
+    if (!file)
+        return;
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = std::string(line) + '\n';
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+using Open = int (*)(const char *, int, ...);
+
+// The folder's name leads elsewhere only while it is opened.
+int open_swapped(const char *symbol, const char *path, int flags, mode_t mode) {
+    const auto open = real<Open>(symbol);
+    const char *setting = std::getenv("VELMORA_SWAP_FOLDER");
+    const char *bar = setting ? std::strchr(setting, '|') : nullptr;
+    if (!bar || !(flags & O_DIRECTORY) || std::string(setting, bar) != path)
+        return open(path, flags, mode);
+    const std::string away = std::string(path) + ".away";
+    if (::rename(path, away.c_str()) != 0)
+        return open(path, flags, mode);
+    const bool linked = ::symlink(bar + 1, path) == 0;
+    const int fd = open(path, flags, mode);
+    const int error = errno;
+    if (linked)
+        ::unlink(path);
+    ::rename(away.c_str(), path);
+    errno = error;
+    return fd;
+}
+
+mode_t mode_of(int flags, va_list arguments) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+}
+
 } // namespace
+
+extern "C" int open(const char *path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = mode_of(flags, arguments);
+    va_end(arguments);
+    return open_swapped("open", path, flags, mode);
+}
+
+extern "C" int open64(const char *path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = mode_of(flags, arguments);
+    va_end(arguments);
+    return open_swapped("open64", path, flags, mode);
+}
+
+extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) {
+    const int result =
+        real<int (*)(int, const char *, int, const char *)>("renameat")(fromFolder, from, toFolder, to);
+    if (result == 0)
+        trace("renameat");
+    return result;
+}
+
+extern "C" int fsync(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        trace("fsync folder");
+    return real<int (*)(int)>("fsync")(fd);
+}
 
 extern "C" int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *result) {
     swap_in_a_link(path);

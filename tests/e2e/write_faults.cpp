@@ -22,6 +22,7 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,7 +132,11 @@ private slots:
     void hackFailingPartWayWarnsAndKeepsTheOldFile_data();
     void hackFailingPartWayWarnsAndKeepsTheOldFile();
     void linkSwappedInBeforeTheRename();
+    void folderSwappedAtItsOpen();
     void twoWritersAtOnce();
+    void killedDuringTheFlushLeavesNothing();
+    void folderFlushedAfterTheRename();
+    void failedAclCopyNarrowsTheGroup_data();
     void failedAclCopyNarrowsTheGroup();
     void thinDiskRunsOut();
     void killedAtRandomMomentsLeavesOldOrNew_data();
@@ -245,6 +250,31 @@ void TestWriteFaults::linkSwappedInBeforeTheRename() {
     QVERIFY(fixtures::readFile(m_path) == editorImage(true));
 }
 
+// The folder's name leads to another folder just while the write opens it: the handle shows another
+// folder, so nothing is made there, though the ROM's name is missing in it.
+void TestWriteFaults::folderSwappedAtItsOpen() {
+    QDir base(m_dir->path());
+    QVERIFY(base.mkdir(QStringLiteral("card")) && base.mkdir(QStringLiteral("elsewhere")));
+    const QString card = QFileInfo(m_dir->filePath(QStringLiteral("card"))).canonicalFilePath();
+    const QString elsewhere = QFileInfo(m_dir->filePath(QStringLiteral("elsewhere"))).canonicalFilePath();
+    const QString rom = card + QStringLiteral("/rom.gba");
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(rom, image));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), rom},
+          {QStringLiteral("VELMORA_SWAP_FOLDER=%1|%2").arg(card, elsewhere)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(
+        QString::fromUtf8(child.readAllStandardOutput()),
+        QStringLiteral("ready\ngo\nbox: 错误|ROM文件在打开后已被更改，为免覆盖未写入。请关闭ROM后重新打开。\n"
+                       "image kept, marking color:black\n"));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(fixtures::readFile(rom) == image);
+    QVERIFY(!QFileInfo(card).isSymLink());
+}
+
 // Two windows, or two programs of ours, press "HACK!" on one ROM at once, each from the image it
 // read: one writes, the other finds the file changed and writes nothing, so no edit is lost unseen.
 void TestWriteFaults::twoWritersAtOnce() {
@@ -263,16 +293,27 @@ void TestWriteFaults::twoWritersAtOnce() {
             QVERIFY(child.waitForReadyRead(60000));
         QCOMPARE(child.readLine(), QByteArray("ready\n"));
     }
-    for (QProcess &child : children)
+    // Each line goes out now, not when the test first waits on that child: the presses overlap.
+    for (QProcess &child : children) {
         child.write("\n");
+        QVERIFY(child.waitForBytesWritten(10000));
+    }
+    for (QProcess &child : children) {
+        while (!child.canReadLine())
+            QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine(), QByteArray("go\n"));
+    }
+    // Both presses are in flight: the first flush alone takes a second.
+    for (QProcess &child : children)
+        QCOMPARE(child.state(), QProcess::Running);
     QStringList outs;
     for (QProcess &child : children) {
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
         outs << QString::fromUtf8(child.readAllStandardOutput());
     }
-    const QString wrote = QStringLiteral("go\nimage written, marking color:red\n");
-    const QString refused = QStringLiteral("go\nbox: 错误|ROM文件在打开后已被更改，为免覆盖未写入。"
+    const QString wrote = QStringLiteral("image written, marking color:red\n");
+    const QString refused = QStringLiteral("box: 错误|ROM文件在打开后已被更改，为免覆盖未写入。"
                                            "请关闭ROM后重新打开。\nimage kept, marking color:black\n");
     const int winner = outs.indexOf(wrote);
     QVERIFY2(winner >= 0 && outs.at(1 - winner) == refused, qPrintable(outs.join(QStringLiteral("--\n"))));
@@ -283,17 +324,73 @@ void TestWriteFaults::twoWritersAtOnce() {
     QCOMPARE(leftovers(), QString());
 }
 
+// A write killed during its flush leaves no copy of the ROM in its folder, and the next press neither.
+void TestWriteFaults::killedDuringTheFlushLeavesNothing() {
+    const int unnamed =
+        ::open(QFile::encodeName(m_dir->path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed < 0)
+        QSKIP("the test folder's file system has no unnamed temporary files");
+    ::close(unnamed);
+    QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
+    QProcess killed;
+    start(killed, {QStringLiteral("hack"), m_path}, {QStringLiteral("VELMORA_FDATASYNC_DELAY_MS=5000")});
+    QByteArray out;
+    while (!out.contains("go\n")) {
+        QVERIFY(killed.waitForReadyRead(60000));
+        out += killed.readAll();
+    }
+    QThread::msleep(500);
+    killed.kill();
+    QVERIFY(killed.waitForFinished(30000));
+    QVERIFY(fixtures::readFile(m_path) == editorImage(false));
+    QCOMPARE(leftovers(), QString());
+
+    QProcess press;
+    start(press, {QStringLiteral("hack"), m_path});
+    QVERIFY(press.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(press.readAllStandardOutput()),
+             QStringLiteral("ready\ngo\nimage written, marking color:red\n"));
+    QVERIFY(fixtures::readFile(m_path) == editorImage(true));
+    QCOMPARE(leftovers(), QString());
+}
+
+// The rename lasts through a power cut only once the folder is flushed after it.
+void TestWriteFaults::folderFlushedAfterTheRename() {
+    QVERIFY(fixtures::writeFile(m_path, content('o')));
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("trace"));
+    QProcess child;
+    start(child, {QStringLiteral("write"), m_path, QStringLiteral("n")},
+          {QStringLiteral("VELMORA_TRACE=") + trace});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), int(rom_file::WriteResult::Written));
+    QVERIFY(fixtures::readFile(m_path) == content('n'));
+    QCOMPARE(fixtures::readFile(trace), QByteArray("renameat\nfsync folder\n"));
+}
+
+void TestWriteFaults::failedAclCopyNarrowsTheGroup_data() {
+    using namespace fixtures;
+    QTest::addColumn<QByteArray>("acl");
+    QTest::addColumn<int>("shown");   // the mode the ACL gives the old file: its group bits show the mask
+    QTest::addColumn<int>("written"); // the group bits: the group's entry, within the mask
+    QTest::newRow("group r, mask rw") << sharedWithNobody() << 0660 << 0640;
+    QTest::newRow("group rw, mask r")
+        << accessAcl({{UserObj, 6}, {User, 6, 65534}, {GroupObj, 6}, {Mask, 4}, {Other, 0}}) << 0640 << 0640;
+}
+
 // Where the access ACL cannot be set on the new file, its group bits become the owning group's own
 // rights, not the ACL's mask: no one gains a right.
 void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
+    QFETCH(QByteArray, acl);
+    QFETCH(int, shown);
+    QFETCH(int, written);
     QVERIFY(fixtures::writeFile(m_path, content('o')));
     const QByteArray native = QFile::encodeName(m_path);
-    const QByteArray acl = fixtures::sharedWithNobody();
     if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl))
         QSKIP("the test folder's file system keeps no ACLs");
     struct stat st;
     QCOMPARE(::stat(native.constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0660); // the group bits show the mask
+    QCOMPARE(int(st.st_mode & 0777), shown);
     QProcess child;
     start(child, {QStringLiteral("write"), m_path, QStringLiteral("n")},
           {QStringLiteral("VELMORA_FSETXATTR_FAIL=%1").arg(QLatin1String(fixtures::ACCESS_ACL))});
@@ -301,7 +398,7 @@ void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
     QCOMPARE(child.exitCode(), int(rom_file::WriteResult::Written));
     QVERIFY(fixtures::readFile(m_path) == content('n'));
     QCOMPARE(::stat(native.constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0640);
+    QCOMPARE(int(st.st_mode & 0777), written);
     QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
 }
 
