@@ -59,8 +59,8 @@ void trace(const char *line) {
 using Open = int (*)(const char *, int, ...);
 
 // The folder's name leads elsewhere only while it is opened.
-int open_swapped(const char *symbol, const char *path, int flags, mode_t mode) {
-    const auto open = real<Open>(symbol);
+int open_swapped(const char *path, int flags, mode_t mode) {
+    const auto open = real<Open>("open");
     const char *setting = std::getenv("VELMORA_SWAP_FOLDER");
     const char *bar = setting ? std::strchr(setting, '|') : nullptr;
     if (!bar || !(flags & O_DIRECTORY) || std::string(setting, bar) != path)
@@ -89,16 +89,11 @@ extern "C" int open(const char *path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
     va_end(arguments);
-    return open_swapped("open", path, flags, mode);
+    return open_swapped(path, flags, mode);
 }
 
-extern "C" int open64(const char *path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
-    va_end(arguments);
-    return open_swapped("open64", path, flags, mode);
-}
+// On 64-bit systems the two are one function.
+extern "C" int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) {
     const int result =
