@@ -289,6 +289,10 @@ void TestStartup::refusedSettingsFile_data() {
         return QString::fromLatin1(name) +
                QStringLiteral(" 不是普通文件，setting.ini 未读取也不会写入，本次运行使用默认设置");
     };
+    const auto lockRefused = [](const char *name, const char *why) {
+        return QString::fromLatin1(name) + QLatin1Char(' ') + QString::fromUtf8(why) +
+               QStringLiteral("，setting.ini 未读取也不会写入，本次运行使用默认设置");
+    };
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("unprivileged"); // the child runs as "nobody" when the test runs as root
@@ -305,6 +309,17 @@ void TestStartup::refusedSettingsFile_data() {
         << "dangling lock" << lockNotRegular("setting.ini.lock") << false;
     QTest::newRow("stale lock file, fifo as the lock of it")
         << "stale lock, fifo .rmlock" << lockNotRegular("setting.ini.lock.rmlock") << false;
+    // Qt would try to remove a stale lock again and again, or read its first line whole.
+    QTest::newRow("read-only stale lock")
+        << "read-only stale lock" << lockRefused("setting.ini.lock", "无法以写入方式打开") << true;
+    QTest::newRow("stale lock in a folder we may not write")
+        << "stale lock, read-only folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    QTest::newRow("another user's stale lock in a sticky folder")
+        << "another user's stale lock, sticky folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    QTest::newRow("sparse 8 GiB lock, no line end")
+        << "sparse lock" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
+    QTest::newRow("stale lock file, sparse 8 GiB lock of it")
+        << "stale lock, sparse .rmlock" << lockRefused("setting.ini.lock.rmlock", "大于4 KiB") << false;
 }
 
 // What "setting.ini" names is no settings file, one that would crash the start, or its lock would hang
