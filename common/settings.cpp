@@ -136,9 +136,47 @@ std::optional<std::string> contentRefusal() {
     return why;
 }
 
+// Qt reads a lock's first line whole; the locks it writes hold five short lines.
+constexpr off_t MAX_LOCK_SIZE = 4 * 1024;
+
+// Opened for writing as Qt opens a stale lock to remove it, but never blocking, creating, truncating
+// or following a link put in its place.
+bool openableForWriting(const char *path) {
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Whether this process may unlink `lock` from the current directory: the folder writable to us, and
+// where it is sticky, the lock or the folder ours, or we are root.
+bool removable(const struct stat &lock) {
+    struct stat folder {};
+    if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::stat(".", &folder) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return !(folder.st_mode & S_ISVTX) || me == 0 || lock.st_uid == me || folder.st_uid == me;
+}
+
+// Why a lock file found beside the settings file would hold us for good, or nullptr when Qt may
+// deal with it as ever. A FIFO or a link that leads nowhere blocks Qt's open; a stale lock Qt cannot
+// open for writing or remove makes it try again without end, and a long first line is read whole.
+const char *lockRefusal(const char *path, const struct stat &info) {
+    if (!S_ISREG(info.st_mode))
+        return "不是普通文件";
+    if (info.st_size > MAX_LOCK_SIZE)
+        return "大于4 KiB";
+    if (!openableForWriting(path))
+        return "无法以写入方式打开";
+    if (!removable(info))
+        return "无法删除";
+    return nullptr;
+}
+
 // Why the settings file must be left alone, or nothing when it may be used. Each name is looked at
-// with stat alone before anything is opened: opening a FIFO would wait for a writer, and QSettings
-// would replace a device by a file.
+// with stat before anything is opened, and only a regular file is opened: opening a FIFO would wait
+// for a writer, and QSettings would replace a device by a file.
 std::optional<std::string> refusal() {
     struct stat info {};
     const bool exists = ::stat(FILE_NAME, &info) == 0; // if not (or a dangling link): created as before
@@ -147,12 +185,11 @@ std::optional<std::string> refusal() {
     if (exists && info.st_size > MAX_FILE_SIZE)
         return std::string(FILE_NAME) + " 大于1 MiB，" + LEFT_ALONE;
     // Every write takes Qt's lock file beside it, without a time-out. Qt opens an existing lock to
-    // see whether it is stale, and a stale one through a lock of its own, ".rmlock" added: any of
-    // them that is not a regular file (a FIFO, a link that leads nowhere) would hold us for good.
+    // see whether it is stale, and a stale one through a lock of its own, ".rmlock" added.
     for (std::string lock = std::string(FILE_NAME) + ".lock"; ::lstat(lock.c_str(), &info) == 0;
          lock += ".rmlock")
-        if (!S_ISREG(info.st_mode))
-            return lock + " 不是普通文件，" + FILE_NAME + " " + LEFT_ALONE;
+        if (const char *why = lockRefusal(lock.c_str(), info))
+            return lock + " " + why + "，" + FILE_NAME + " " + LEFT_ALONE;
     if (exists)
         return contentRefusal();
     return std::nullopt;

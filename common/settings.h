@@ -21,10 +21,11 @@ public:
 
     // Reads "setting.ini" in the current directory and writes both keys back. When the name is taken
     // by something that is not a regular file, by a file over 1 MiB or by one in which a value is a
-    // serialised Qt object, or when Qt's lock file beside it ("setting.ini.lock") is not a regular
-    // file, the file is left untouched: one line on standard error says why, and the defaults are
-    // kept in memory only (`conf` is no QSettings then, and assignments reach no file until another
-    // `conf` is assigned).
+    // serialised Qt object, or when Qt's lock file beside it ("setting.ini.lock", or the ".rmlock" of
+    // it) would stop the start (not a regular file, over 4 KiB, or one this process cannot open for
+    // writing or remove), the file is left untouched: one line on standard error says why, and the
+    // defaults are kept in memory only (`conf` is no QSettings then, and assignments reach no file
+    // until another `conf` is assigned).
     Settings();
     ~Settings();
     Settings(const Settings &) = delete;

@@ -1,4 +1,9 @@
+#include "fixtures/effective_user.h"
+
 #include <QtTest>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -18,6 +23,33 @@ QStringList settingsLines(const QString &err) {
         if (line.contains(QStringLiteral("setting.ini")))
             lines << line;
     return lines;
+}
+
+// A regular file's content as a hash, read one region of data at a time: a hole (the unwritten part
+// of a sparse file, zeros) counts by its place alone, so a file of gigabytes that takes no space is
+// looked at at once.
+QString contentHash(const QByteArray &name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("unreadable");
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QByteArray chunk(1 << 16, '\0');
+    bool readable = true;
+    for (off_t at = ::lseek(fd, 0, SEEK_DATA); readable && at >= 0; at = ::lseek(fd, at, SEEK_DATA)) {
+        const off_t end = ::lseek(fd, at, SEEK_HOLE);
+        readable = end >= at;
+        hash.addData(QByteArray::number(qint64(at)) + ':');
+        while (readable && at < end) {
+            const ssize_t got = ::pread(fd, chunk.data(), size_t(qMin<off_t>(chunk.size(), end - at)), at);
+            readable = got > 0;
+            if (readable) {
+                hash.addData(QByteArrayView(chunk.constData(), got));
+                at += got;
+            }
+        }
+    }
+    ::close(fd);
+    return readable ? QString::fromLatin1(hash.result().toHex()) : QStringLiteral("unreadable");
 }
 
 // What a path is, looked at without opening anything but a regular file: the link (if any), then
@@ -40,22 +72,22 @@ QString describe(const QString &path) {
                        : S_ISFIFO(info.st_mode) ? "fifo"
                        : S_ISCHR(info.st_mode)  ? "char device"
                                                 : "other";
-    text += QStringLiteral("%1 %2,%3 inode %4 mode %5 of %6 bytes, changed %7.%8")
-                .arg(QLatin1String(kind))
-                .arg(major(info.st_rdev))
-                .arg(minor(info.st_rdev))
-                .arg(info.st_ino)
-                .arg(info.st_mode, 0, 8)
-                .arg(info.st_size)
-                .arg(info.st_mtim.tv_sec)
-                .arg(info.st_mtim.tv_nsec);
-    if (S_ISREG(info.st_mode)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            text += QStringLiteral(", content ") +
-                    QString::fromLatin1(
-                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
-    }
+    text +=
+        QStringLiteral("%1 %2,%3 inode %4 mode %5 owner %6:%7 of %8 bytes, changed %9.%10, status %11.%12")
+            .arg(QLatin1String(kind))
+            .arg(major(info.st_rdev))
+            .arg(minor(info.st_rdev))
+            .arg(info.st_ino)
+            .arg(info.st_mode, 0, 8)
+            .arg(info.st_uid)
+            .arg(info.st_gid)
+            .arg(info.st_size)
+            .arg(info.st_mtim.tv_sec)
+            .arg(info.st_mtim.tv_nsec)
+            .arg(info.st_ctim.tv_sec)
+            .arg(info.st_ctim.tv_nsec);
+    if (S_ISREG(info.st_mode))
+        text += QStringLiteral(", content ") + contentHash(name);
     return text;
 }
 
@@ -83,6 +115,97 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A lock as Qt writes it, left by a run that is over: its process is gone, and it was last written a
+// day ago.
+void makeStaleLock(const QString &path) {
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QFile lock(path);
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray::number(pid) + "\nvelmora\n" +
+                               QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
+                               '\n' + QSysInfo::bootUniqueId() + '\n';
+    QCOMPARE(lock.write(content), content.size());
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+}
+
+// A file of 8 GiB with no line end, that takes no space.
+void makeSparseFile(const QString &path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(8) << 30));
+}
+
+struct User {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+};
+
+// Chooses the user a row's child runs as: "nobody" when the row asks for it and the test runs as
+// root (only then are permission refusals real), otherwise the test's own user. Gives why the row
+// cannot run here, or nothing.
+QString chooseChild(const QString &kind, bool unprivileged, User *child) {
+    const bool root = ::geteuid() == 0;
+    if (!root && (kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"))))
+        return QStringLiteral("only root can leave a lock or a folder of another user");
+    if (!unprivileged || !root)
+        return {};
+    if (!fixtures::nobodyIds(&child->uid, &child->gid))
+        return QStringLiteral("there is no user nobody to start the program as");
+    fixtures::AsNobody nobody;
+    const auto reaches = [](const QByteArray &path, int mode) {
+        return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
+    };
+    if (!nobody.active() || !reaches(VELMORA_PROBE, X_OK) ||
+        !reaches(QFile::encodeName(QDir::tempPath()), X_OK))
+        return QStringLiteral("the probe or the temporary folder is out of reach of the user nobody");
+    return {};
+}
+
+// A folder for a row about the lock: a settings file that says firstStart=0 (so the first-start
+// notice shows only when it is not read) and, by `kind`, locks beside it. The folder and everything
+// in it are given to `child`, but for a lock "of another user" and a sticky folder not "of ours".
+void setUpLocks(const QString &folder, const QString &kind, const User &child) {
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QString lock = QDir(folder).filePath(QStringLiteral("setting.ini.lock"));
+    const QByteArray lockName = QFile::encodeName(lock);
+    const QString rmlock = lock + QStringLiteral(".rmlock");
+    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")),
+                      "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
+    if (kind == QLatin1String("fifo lock"))
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    if (kind == QLatin1String("dangling lock"))
+        QCOMPARE(::symlink("nowhere", lockName.constData()), 0);
+    if (kind.contains(QLatin1String("stale lock")))
+        makeStaleLock(lock);
+    if (kind.contains(QLatin1String("fifo .rmlock")))
+        QCOMPARE(::mkfifo(QFile::encodeName(rmlock).constData(), 0644), 0);
+    if (kind == QLatin1String("sparse lock"))
+        makeSparseFile(lock);
+    if (kind.contains(QLatin1String("sparse .rmlock")))
+        makeSparseFile(rmlock);
+    const QStringList names = entries(folder) << QStringLiteral(".");
+    for (const QString &name : names)
+        QCOMPARE(::lchown(QFile::encodeName(QDir(folder).filePath(name)).constData(), child.uid, child.gid),
+                 0);
+    if (kind.contains(QLatin1String("read-only stale lock")))
+        QCOMPARE(::chmod(lockName.constData(), 0444), 0);
+    if (kind.contains(QLatin1String("another user's"))) {
+        QCOMPARE(::chown(lockName.constData(), ::geteuid(), ::getegid()), 0);
+        QCOMPARE(::chmod(lockName.constData(), 0666), 0);
+    }
+    if (kind.contains(QLatin1String("read-only folder")))
+        QCOMPARE(::chmod(folderName.constData(), 0555), 0);
+    if (kind.contains(QLatin1String("sticky folder"))) {
+        if (!kind.contains(QLatin1String("of ours")))
+            QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+        QCOMPARE(::chmod(folderName.constData(), 01777), 0);
+    }
+}
+
 } // namespace
 
 // Starts the program as a user would, in a folder of its own.
@@ -92,19 +215,30 @@ private slots:
     void firstAndSecondStart();
     void refusedSettingsFile_data();
     void refusedSettingsFile();
+    void clearableStaleLock_data();
+    void clearableStaleLock();
     void linkToASettingsFileIsFollowed();
     void pluginsAreShippedBesideTheExecutable();
 
 private:
-    static Run run(const QString &folder);
+    static Run run(const QString &folder, const User &user = {});
 };
 
-Run TestStartup::run(const QString &folder) {
+Run TestStartup::run(const QString &folder, const User &user) {
     QProcess probe;
     probe.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     probe.setProcessEnvironment(env);
+    const bool drop = user.uid != ::geteuid();
+    probe.setChildProcessModifier([drop, user] {
+        // A start that read a huge lock whole would take the machine's memory; it fails at once instead.
+        const rlimit memory{rlim_t(4) << 30, rlim_t(4) << 30};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(125);
+        if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+            ::_exit(126);
+    });
     probe.start(QStringLiteral(VELMORA_PROBE), {});
     // A start that hangs fails here instead of holding up the whole run.
     if (!probe.waitForFinished(30000)) {
@@ -155,21 +289,37 @@ void TestStartup::refusedSettingsFile_data() {
         return QString::fromLatin1(name) +
                QStringLiteral(" 不是普通文件，setting.ini 未读取也不会写入，本次运行使用默认设置");
     };
+    const auto lockRefused = [](const char *name, const char *why) {
+        return QString::fromLatin1(name) + QLatin1Char(' ') + QString::fromUtf8(why) +
+               QStringLiteral("，setting.ini 未读取也不会写入，本次运行使用默认设置");
+    };
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("line");
-    QTest::newRow("fifo") << "fifo" << notRegular;
-    QTest::newRow("link to a fifo") << "link to fifo" << notRegular;
-    QTest::newRow("link to a device node") << "link to device" << notRegular;
-    QTest::newRow("file over 1 MiB") << "large" << tooLarge;
+    QTest::addColumn<bool>("unprivileged"); // the child runs as "nobody" when the test runs as root
+    QTest::newRow("fifo") << "fifo" << notRegular << false;
+    QTest::newRow("link to a fifo") << "link to fifo" << notRegular << false;
+    QTest::newRow("link to a device node") << "link to device" << notRegular << false;
+    QTest::newRow("file over 1 MiB") << "large" << tooLarge << false;
     // Read before the application exists, a picture makes Qt abort the program.
-    QTest::newRow("picture in firstStart") << "picture in firstStart" << serialised;
-    QTest::newRow("picture in recentDir") << "picture in recentDir" << serialised;
+    QTest::newRow("picture in firstStart") << "picture in firstStart" << serialised << false;
+    QTest::newRow("picture in recentDir") << "picture in recentDir" << serialised << false;
     // Qt's lock would wait for good at the first write.
-    QTest::newRow("fifo as the lock file") << "fifo lock" << lockNotRegular("setting.ini.lock");
+    QTest::newRow("fifo as the lock file") << "fifo lock" << lockNotRegular("setting.ini.lock") << false;
     QTest::newRow("link to nothing as the lock file")
-        << "dangling lock" << lockNotRegular("setting.ini.lock");
+        << "dangling lock" << lockNotRegular("setting.ini.lock") << false;
     QTest::newRow("stale lock file, fifo as the lock of it")
-        << "stale lock" << lockNotRegular("setting.ini.lock.rmlock");
+        << "stale lock, fifo .rmlock" << lockNotRegular("setting.ini.lock.rmlock") << false;
+    // Qt would try to remove a stale lock again and again, or read its first line whole.
+    QTest::newRow("read-only stale lock")
+        << "read-only stale lock" << lockRefused("setting.ini.lock", "无法以写入方式打开") << true;
+    QTest::newRow("stale lock in a folder we may not write")
+        << "stale lock, read-only folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    QTest::newRow("another user's stale lock in a sticky folder")
+        << "another user's stale lock, sticky folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    QTest::newRow("sparse 8 GiB lock, no line end")
+        << "sparse lock" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
+    QTest::newRow("stale lock file, sparse 8 GiB lock of it")
+        << "stale lock, sparse .rmlock" << lockRefused("setting.ini.lock.rmlock", "大于4 KiB") << false;
 }
 
 // What "setting.ini" names is no settings file, one that would crash the start, or its lock would hang
@@ -178,8 +328,15 @@ void TestStartup::refusedSettingsFile_data() {
 void TestStartup::refusedSettingsFile() {
     QFETCH(QString, kind);
     QFETCH(QString, line);
+    QFETCH(bool, unprivileged);
+    User child;
+    const QString skip = chooseChild(kind, unprivileged, &child);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // A read-only folder is made writable again, so it can be removed.
+    const auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(dir.path()).constData(), 0700); });
     const QString settings = dir.filePath(QStringLiteral("setting.ini"));
     const QByteArray settingsName = QFile::encodeName(settings);
     if (kind == QLatin1String("fifo"))
@@ -203,28 +360,17 @@ void TestStartup::refusedSettingsFile() {
     if (kind == QLatin1String("picture in recentDir"))
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\n"
                                     "recentDir=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n"));
-    const QString lock = dir.filePath(QStringLiteral("setting.ini.lock"));
-    const QByteArray lockName = QFile::encodeName(lock);
-    if (kind.endsWith(QLatin1String(" lock")))
-        QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
-    if (kind == QLatin1String("fifo lock"))
-        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
-    if (kind == QLatin1String("dangling lock"))
-        QCOMPARE(::symlink("nowhere", lockName.constData()), 0);
-    if (kind == QLatin1String("stale lock")) {
-        QVERIFY(writeFile(lock, QByteArray()));
-        QFile staleLock(lock);
-        QVERIFY(staleLock.open(QIODevice::ReadWrite));
-        QVERIFY(staleLock.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                                      QFileDevice::FileModificationTime));
-        QCOMPARE(::mkfifo((lockName + ".rmlock").constData(), 0644), 0);
+    if (kind.contains(QLatin1String("lock"))) {
+        setUpLocks(dir.path(), kind, child);
+        if (QTest::currentTestFailed())
+            return;
     }
     const QString before = describe(settings);
     const QStringList beforeEntries = entries(dir.path());
     const QStringList beforeAll = describeAll(dir.path());
 
     for (int start = 1; start <= 2; ++start) {
-        const Run started = run(dir.path());
+        const Run started = run(dir.path(), child);
         QVERIFY2(started.status == 0, qPrintable(QStringLiteral("start %1 ended with %2\n%3%4")
                                                      .arg(start)
                                                      .arg(started.status)
@@ -236,6 +382,49 @@ void TestStartup::refusedSettingsFile() {
         QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
         QCOMPARE(settingsLines(started.err), QStringList{line});
     }
+}
+
+void TestStartup::clearableStaleLock_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("unprivileged"); // the child runs as "nobody" when the test runs as root
+    QTest::newRow("ours") << "stale lock" << false;
+    QTest::newRow("ours, started unprivileged") << "stale lock" << true;
+    QTest::newRow("another user's, in a sticky folder of ours")
+        << "another user's stale lock, sticky folder of ours" << true;
+    QTest::newRow("ours, in another user's sticky folder") << "stale lock, sticky folder" << true;
+}
+
+// A stale lock that the program may open for writing and remove is Qt's to clear, as ever: the start
+// reads the settings file, writes it back, and leaves no lock behind.
+void TestStartup::clearableStaleLock() {
+    QFETCH(QString, kind);
+    QFETCH(bool, unprivileged);
+    User child;
+    const QString skip = chooseChild(kind, unprivileged, &child);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    setUpLocks(dir.path(), kind, child);
+    if (QTest::currentTestFailed())
+        return;
+    const QString settings = dir.filePath(QStringLiteral("setting.ini"));
+    const QString before = describe(settings);
+
+    const Run started = run(dir.path(), child);
+    QVERIFY2(
+        started.status == 0,
+        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+    QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
+    QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    QCOMPARE(settingsLines(started.err), QStringList());
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
+    QVERIFY(describe(settings) != before);
+    // Written anew by the child, as the user it ran as.
+    QCOMPARE(QFileInfo(settings).ownerId(), child.uid);
+    QSettings ini(settings, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
 }
 
 // A link to a regular file is the settings file: read through it, and written to its target while

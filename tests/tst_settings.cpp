@@ -266,6 +266,7 @@ void TestSettings::refusedFileIsLeftAlone_data() {
     serialised("hexadecimal escape past 16 bits", "[Recent]\nrecentDir=\\x10040Variant" + NUMBER + "\n");
     serialised("line carried on by a backslash", "[Recent]\nrecentDir=@Vari\\\nant" + NUMBER + "\n");
     serialised("item of a list", "[Recent]\nrecentDir=/a, " + VARIANT + "\n");
+    serialised("first item of a list", "[Recent]\nrecentDir=" + VARIANT + ", /a\n");
     serialised("item of a list after a quoted line end", "[Recent]\nrecentDir=\"/a\n\", " + VARIANT + "\n");
     serialised("lines ended by CR", "[Others]\rfirstStart=0\r\r[Recent]\rrecentDir=" + VARIANT + "\r");
 }
