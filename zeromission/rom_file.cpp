@@ -61,6 +61,7 @@ public:
                                                            : WriteResult::Failed;
             return;
         }
+        m_known = ::fstat(m_fd.get(), &m_st) == 0;
         if (!m_listable)
             return;
         QElapsedTimer waited;
@@ -80,6 +81,8 @@ public:
 
     WriteResult status() const { return m_status; }
     int fd() const { return m_fd.get(); }
+    // The folder the handle holds, whatever its name leads to now; null when it cannot be told.
+    const struct stat *identity() const { return m_known ? &m_st : nullptr; }
     void flush() const {
         if (m_listable)
             (void)::fsync(m_fd.get());
@@ -94,11 +97,18 @@ private:
     Descriptor m_fd;
     WriteResult m_status = WriteResult::Written;
     bool m_listable = true;
+    bool m_known = false;
+    struct stat m_st {};
 };
 
 bool unnamed_unsupported(int error) {
     // EISDIR: a kernel that predates unnamed files takes the flag for a folder's.
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// A new file in `folder` that has no name; -1 and errno when none can be made.
+int open_unnamed(int folder, mode_t mode) {
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 // An unnamed file is named through its entry in /proc; only root may name it by its handle alone.
@@ -123,7 +133,7 @@ class Temporary {
 public:
     Temporary(int folder, mode_t mode) : m_folder(folder) {
         if (can_name_unnamed()) {
-            m_fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            m_fd.reset(open_unnamed(folder, mode));
             if (m_fd.valid() || !unnamed_unsupported(errno)) {
                 m_error = m_fd.valid() ? 0 : errno;
                 return;
@@ -182,7 +192,7 @@ private:
 
 // Whether a new file could be made in the folder, making none that has a name: 0 or the error.
 int creation_error(int folder) {
-    const Descriptor probe(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    const Descriptor probe(open_unnamed(folder, 0600));
     if (probe.valid())
         return 0;
     if (!unnamed_unsupported(errno))
@@ -304,8 +314,7 @@ WriteResult look_at(const QString &path, const FileIdentity &opened, const QByte
         return WriteResult::Changed;
     // The handle, not the folder's name, tells which folder is written: that name may have led
     // elsewhere when it was opened, or a card may have gone from beneath it.
-    struct stat folderNow;
-    const bool sameFolder = ::fstat(folder.fd(), &folderNow) == 0 && opened.same_folder(folderNow);
+    const bool sameFolder = folder.identity() && opened.same_folder(*folder.identity());
 
     const QByteArray &name = opened.name;
     if (::fstatat(folder.fd(), name.constData(), &current.st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -408,8 +417,8 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     struct stat st;
     if (::fstat(file.fd(), &st) == 0)
         opened = file_identity::of_stat(opened.folder, opened.name, st);
-    if (::fstat(folder.fd(), &st) == 0)
-        opened.remember_folder(st);
+    if (folder.identity())
+        opened.remember_folder(*folder.identity());
     return WriteResult::Written;
 }
 
