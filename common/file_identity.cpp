@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -33,11 +36,35 @@ void anchor(const QByteArray &raw, QByteArray *folder, QByteArray *name) {
     *folder = ::realpath(parent.constData(), resolved) ? QByteArray(resolved) : parent;
 }
 
-// The folder as it is now, remembered with the file read from it.
-FileIdentity with_folder(FileIdentity identity) {
-    struct stat st;
-    if (::stat(identity.folder.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        identity.remember_folder(st);
+// Opens `folder` to look inside it: for listing where one may, else only to pass through.
+int open_folder(const QByteArray &folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// What the name holds in the folder its text leads to now, and that folder when `read` is null or
+// the name there holds the very file `read` shows. Path text can name another folder than the one
+// the kernel went through (a link into another mount namespace, a folder swapped just after the
+// open): that folder must never vouch for the file.
+FileIdentity in_folder(const QByteArray &folder, const QByteArray &name, const struct stat *read) {
+    FileIdentity identity;
+    identity.folder = folder;
+    identity.name = name;
+    const int fd = open_folder(folder);
+    struct stat there, self;
+    const bool present = fd >= 0 && ::fstatat(fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (read)
+        identity = file_identity::of_stat(folder, name, *read);
+    else if (present)
+        identity = file_identity::of_stat(folder, name, there);
+    const bool holdsIt = !read || (present && S_ISREG(there.st_mode) && there.st_dev == read->st_dev &&
+                                   there.st_ino == read->st_ino);
+    if (fd >= 0 && holdsIt && ::fstat(fd, &self) == 0 && S_ISDIR(self.st_mode))
+        identity.remember_folder(self);
+    if (fd >= 0)
+        ::close(fd);
     return identity;
 }
 
@@ -98,12 +125,9 @@ FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const str
 }
 
 FileIdentity of_path(const QString &path) {
-    FileIdentity identity;
-    end_of_chain(path, &identity.folder, &identity.name);
-    struct stat st;
-    if (::lstat(identity.target().constData(), &st) == 0)
-        identity = of_stat(identity.folder, identity.name, st);
-    return with_folder(identity);
+    QByteArray folder, name;
+    end_of_chain(path, &folder, &name);
+    return in_folder(folder, name, nullptr);
 }
 
 FileIdentity of_handle(const QString &path, int fd) {
@@ -112,7 +136,24 @@ FileIdentity of_handle(const QString &path, int fd) {
         return of_path(path);
     QByteArray folder, name;
     end_of_chain(path, &folder, &name);
-    return with_folder(of_stat(folder, name, st));
+    return in_folder(folder, name, &st);
+}
+
+bool numbers_last(int folder) {
+    struct statfs fs;
+    if (::fstatfs(folder, &fs) != 0)
+        return false;
+    switch (quint64(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::unique_ptr<QFile> open_regular(const QString &path, qint64 maxSize, FileIdentity *identity) {

@@ -20,7 +20,8 @@ struct FileIdentity {
     qint64 size = 0;
     qint64 mtime = 0; // nanoseconds
     qint64 ctime = 0; // nanoseconds
-    // The folder as it was then: a name that leads to another folder later must not vouch for it.
+    // The folder the file was read from, when its handle showed the file there: a name that leads to
+    // another folder must not vouch for it.
     bool folderKnown = false;
     quint64 folderDevice = 0;
     quint64 folderInode = 0;
@@ -39,12 +40,20 @@ namespace file_identity {
 // last name; a dangling chain ends at the name it would create.
 void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name);
 
-// What `path` leads to now.
+// What `path` leads to now, looked at through its folder's handle.
 FileIdentity of_path(const QString &path);
-// What `path` led to when `fd` was opened on it: the handle tells which file was really read.
+// What `path` led to when `fd` was opened on it: the handle tells which file was really read, and
+// its folder is known only when the name there holds that very file.
 FileIdentity of_handle(const QString &path, int fd);
 // `st` of the file called `name` in `folder`.
 FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const struct stat &st);
+
+// Whether the file system under the folder `folder` (a handle) sets a change time on every change
+// and keeps a file's device and inode numbers, so that numbers and times alone can show a file
+// untouched and a folder the same. Not so on FAT32, exFAT, NTFS, FUSE, network shares or anything
+// unknown: there the change time follows the modification time, times have 2 s steps or a client
+// shows cached ones, and numbers are given anew.
+bool numbers_last(int folder);
 
 // Opens `path` for reading without ever blocking on a FIFO or device; only a regular file of at most
 // `maxSize` bytes is kept, checked on the opened handle. Null when it is not one or cannot be opened.

@@ -102,7 +102,7 @@ void TestRomFile::recreatesADeletedFile() {
     FileIdentity opened = file_identity::of_path(m_path);
     QVERIFY(QFile::rename(m_path, m_dir->filePath(QStringLiteral("moved.gba"))));
     const mode_t umask = ::umask(022);
-    const WriteResult checked = rom_file::check_writable(m_path, opened, m_old);
+    const WriteResult checked = rom_file::check_writable(m_path, opened);
     const bool stillAbsent = !QFile::exists(m_path);
     const WriteResult written = rom_file::write_whole(m_path, opened, m_new, m_old);
     ::umask(umask);
@@ -129,7 +129,7 @@ void TestRomFile::ownFileInAStickyFolder() {
     QCOMPARE(rom.write(m_old), m_old.size());
     rom.close();
     FileIdentity opened = file_identity::of_path(rom.fileName());
-    QCOMPARE(rom_file::check_writable(rom.fileName(), opened, m_old), WriteResult::Written);
+    QCOMPARE(rom_file::check_writable(rom.fileName(), opened), WriteResult::Written);
     QCOMPARE(rom_file::write_whole(rom.fileName(), opened, m_new, m_old), WriteResult::Written);
     QCOMPARE(fixtures::readFile(rom.fileName()), m_new);
 }
@@ -154,7 +154,7 @@ void TestRomFile::cardUnmountedFromItsMountPoint() {
     FileIdentity opened = file_identity::of_path(rom);
     QVERIFY(run({"umount", card}));
     QVERIFY(wrote);
-    QCOMPARE(rom_file::check_writable(rom, opened, m_old), WriteResult::Changed);
+    QCOMPARE(rom_file::check_writable(rom, opened), WriteResult::Changed);
     QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);
     QCOMPARE(QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());

@@ -1,9 +1,11 @@
 #include "zeromission/rom_file.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -62,6 +64,7 @@ public:
             return;
         }
         m_known = ::fstat(m_fd.get(), &m_st) == 0;
+        m_numbersLast = file_identity::numbers_last(m_fd.get());
         if (!m_listable)
             return;
         QElapsedTimer waited;
@@ -83,6 +86,8 @@ public:
     int fd() const { return m_fd.get(); }
     // The folder the handle holds, whatever its name leads to now; null when it cannot be told.
     const struct stat *identity() const { return m_known ? &m_st : nullptr; }
+    // Whether numbers and times can show a file untouched and the folder the same here.
+    bool numbers_last() const { return m_numbersLast; }
     void flush() const {
         if (m_listable)
             (void)::fsync(m_fd.get());
@@ -98,6 +103,7 @@ private:
     WriteResult m_status = WriteResult::Written;
     bool m_listable = true;
     bool m_known = false;
+    bool m_numbersLast = false;
     struct stat m_st {};
 };
 
@@ -246,14 +252,16 @@ int acl_group_rights(const QByteArray &acl, mode_t mode) {
     return group & mask;
 }
 
-// The old file's extended attributes, its access ACL among them.
-void keep_attributes(int from, int to, mode_t mode) {
+// The old file's extended attributes, its access ACL among them. Gives the mode the new file is
+// to take: the old one, or with the group bits narrowed where the ACL could not be set.
+mode_t keep_attributes(int from, int to, mode_t mode) {
+    mode &= 07777;
     const ssize_t length = ::flistxattr(from, nullptr, 0);
     if (length <= 0)
-        return;
+        return mode;
     std::vector<char> names(size_t(length) + 1, '\0');
     if (::flistxattr(from, names.data(), size_t(length)) != length)
-        return;
+        return mode;
     for (const char *name = names.data(); name < names.data() + length; name += qstrlen(name) + 1) {
         const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
         if (size < 0)
@@ -264,26 +272,29 @@ void keep_attributes(int from, int to, mode_t mode) {
         if (::fsetxattr(to, name, value.constData(), size_t(size), 0) == 0)
             continue;
         if (qstrcmp(name, ACCESS_ACL) == 0)
-            (void)::fchmod(to, (mode & ~mode_t(070) & 07777) | mode_t(acl_group_rights(value, mode) << 3));
+            mode = (mode & ~mode_t(070)) | mode_t(acl_group_rights(value, mode) << 3);
     }
+    return mode;
 }
 
-// Owner first: a change of owner may clear the set-user-ID and set-group-ID bits the mode then sets.
+// A replacement starts closed: 0600, and without the ACL a new file takes from its folder's default
+// ACL, whatever the old file has (a user named there would otherwise gain a right the moment the
+// mode or a failed ACL copy widens the mask).
+void start_closed(int to) {
+    (void)::fremovexattr(to, ACCESS_ACL);
+}
+
+// Owner, then attributes and ACL, then the mode, so that no step grants a right the old file did
+// not: a change of owner may clear the set-user-ID and set-group-ID bits the mode then sets, and an
+// ACL's mask is the mode's group bits, so the old mode leaves the old ACL exact.
 void keep_metadata(int from, int to, const struct stat &old) {
     struct stat now;
-    if (::fstat(to, &now) != 0)
-        return;
-    // A new file takes its folder's default ACL; an old file without one must not gain it (while
-    // the file is still ours to change).
-    if (::fgetxattr(from, ACCESS_ACL, nullptr, 0) < 0 && errno == ENODATA)
-        (void)::fremovexattr(to, ACCESS_ACL);
-    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    if (::fstat(to, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
         // Only root may give a file away; anyone may keep a group they belong to.
         if (::fchown(to, old.st_uid, old.st_gid) != 0)
             (void)::fchown(to, uid_t(-1), old.st_gid);
     }
-    (void)::fchmod(to, old.st_mode & 07777);
-    keep_attributes(from, to, old.st_mode);
+    (void)::fchmod(to, keep_attributes(from, to, old.st_mode));
 }
 
 // In a folder with the sticky bit only the owner of a file, the owner of the folder or root may
@@ -300,21 +311,30 @@ struct Current {
     bool exists = false;
     Descriptor fd; // the old file, open for reading and writing
     struct stat st {};
+    // Numbers and times show it untouched since it was read or written: its bytes need no reading.
+    bool proven = false;
 };
 
-// Whether the path still leads to the opened file, unchanged or deleted, and whether it may be
-// replaced. Runs with the folder locked. Device and inode numbers are only the fast path: FAT32 and
-// exFAT number a file and a folder anew whenever they are read back into the cache, so where they
-// differ the bytes decide.
-WriteResult look_at(const QString &path, const FileIdentity &opened, const QByteArray &known,
-                    const LockedFolder &folder, Current &current) {
+bool same_state(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether the path still leads to the opened file, deleted or as far as its name, kind and size
+// tell unchanged, and whether it may be replaced. Runs with the folder locked. Where numbers and
+// times cannot prove it untouched, its bytes decide, just before the rename (`last_look`).
+WriteResult look_at(const QString &path, const FileIdentity &opened, const LockedFolder &folder,
+                    Current &current) {
     QByteArray chainFolder, chainName;
     file_identity::end_of_chain(path, &chainFolder, &chainName);
     if (chainFolder != opened.folder || chainName != opened.name)
         return WriteResult::Changed;
     // The handle, not the folder's name, tells which folder is written: that name may have led
-    // elsewhere when it was opened, or a card may have gone from beneath it.
-    const bool sameFolder = folder.identity() && opened.same_folder(*folder.identity());
+    // elsewhere when it was opened, or a card may have gone from beneath it. Where numbers are given
+    // anew, one folder cannot be told from another (every card's root in one reader looks alike).
+    const bool sameFolder =
+        folder.numbers_last() && folder.identity() && opened.same_folder(*folder.identity());
 
     const QByteArray &name = opened.name;
     if (::fstatat(folder.fd(), name.constData(), &current.st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -340,14 +360,35 @@ WriteResult look_at(const QString &path, const FileIdentity &opened, const QByte
         return WriteResult::Failed;
     if (!same_kind())
         return WriteResult::Changed;
-    // Anything but the size may differ for a file nobody touched (a chmod, a touch, a card put back);
-    // other bytes are a change.
-    const bool untouched = sameFolder && opened.same_file(current.st) && opened.same_times(current.st);
-    if (!untouched && !holds(current.fd.get(), known))
-        return WriteResult::Changed;
+    // Anything but the size may differ for a file nobody touched (a chmod, a touch, a card put back).
+    current.proven = sameFolder && opened.same_file(current.st) && opened.same_times(current.st);
     if (sticky_forbids(folder.fd(), current.st))
         return WriteResult::Refused;
     return WriteResult::Written;
+}
+
+// Just before the rename, after the write and the flush, which can take seconds: the name must still
+// hold what the look found, and unless numbers and times prove it untouched since, its bytes must be
+// `known`. An edit another program made meanwhile is never overwritten.
+WriteResult last_look(const LockedFolder &folder, const QByteArray &name, const Current &current,
+                      const QByteArray &known) {
+    struct stat there;
+    const bool present = ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!current.exists)
+        return !present && errno == ENOENT ? WriteResult::Written : WriteResult::Changed;
+    if (!present || !S_ISREG(there.st_mode) || qint64(there.st_size) != qint64(known.size()))
+        return WriteResult::Changed;
+    struct stat held;
+    if (::fstat(current.fd.get(), &held) == 0 && same_state(held, current.st) &&
+        there.st_dev == held.st_dev && there.st_ino == held.st_ino)
+        return current.proven || holds(current.fd.get(), known) ? WriteResult::Written : WriteResult::Changed;
+    // Another file at the name now: the bytes decide.
+    const Descriptor other(
+        ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    return other.valid() && ::fstat(other.get(), &st) == 0 && S_ISREG(st.st_mode) && holds(other.get(), known)
+               ? WriteResult::Written
+               : WriteResult::Changed;
 }
 
 WriteResult temporary_failure(int error, const LockedFolder &folder) {
@@ -361,10 +402,10 @@ WriteResult temporary_failure(int error, const LockedFolder &folder) {
 
 // What the check and the write both start from: the folder locked, the name looked at.
 struct Look {
-    Look(const QString &path, const FileIdentity &opened, const QByteArray &known) : folder(opened.folder) {
+    Look(const QString &path, const FileIdentity &opened) : folder(opened.folder) {
         result = folder.status();
         if (result == WriteResult::Written)
-            result = look_at(path, opened, known, folder, current);
+            result = look_at(path, opened, folder, current);
     }
 
     LockedFolder folder;
@@ -374,8 +415,8 @@ struct Look {
 
 } // namespace
 
-WriteResult check_writable(const QString &path, const FileIdentity &opened, const QByteArray &known) {
-    const Look look(path, opened, known);
+WriteResult check_writable(const QString &path, const FileIdentity &opened) {
+    const Look look(path, opened);
     if (look.result != WriteResult::Written)
         return look.result;
     const int error = creation_error(look.folder.fd());
@@ -384,17 +425,19 @@ WriteResult check_writable(const QString &path, const FileIdentity &opened, cons
 
 WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
                         const QByteArray &known) {
-    const Look look(path, opened, known);
+    Look look(path, opened);
     if (look.result != WriteResult::Written)
         return look.result;
     const LockedFolder &folder = look.folder;
-    const Current &current = look.current;
+    Current &current = look.current;
 
     // A file made again takes the mode any new file gets; a replacement starts closed and takes the
-    // old one's below.
+    // old one's rights below.
     Temporary file(folder.fd(), current.exists ? 0600 : 0666);
     if (file.fd() < 0)
         return temporary_failure(file.error(), folder);
+    if (current.exists)
+        start_closed(file.fd());
     // The flush is where a full thin disk or a failing card shows: its error is the write's.
     if (!write_all(file.fd(), bytes) || ::fdatasync(file.fd()) != 0)
         return folder.gone() ? WriteResult::FolderGone : WriteResult::Failed;
@@ -402,6 +445,11 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
         keep_metadata(current.fd.get(), file.fd(), current.st);
     if (!file.name_it())
         return temporary_failure(file.error(), folder);
+    if (const WriteResult last = last_look(folder, opened.name, current, known); last != WriteResult::Written)
+        return last;
+    // A network share's client turns a rename over a file into "delete it, then rename": a file we
+    // still held would only be marked for deletion, the rename refused, and the ROM gone at its close.
+    current.fd.reset();
 
     // Within the folder's handle: a link put in place meanwhile is replaced, never followed.
     if (::renameat(folder.fd(), file.name().constData(), folder.fd(), opened.name.constData()) != 0) {
@@ -422,13 +470,23 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     return WriteResult::Written;
 }
 
+namespace {
+
+// What the file `path` leads to holds now, read without blocking.
+QByteArray content_now(const QString &path) {
+    const auto file = file_identity::open_regular(path, std::numeric_limits<qint64>::max(), nullptr);
+    return file ? file->readAll() : QByteArray();
+}
+
+} // namespace
+
 WriteResult check_writable(const QString &path) {
-    return check_writable(path, file_identity::of_path(path), QByteArray());
+    return check_writable(path, file_identity::of_path(path));
 }
 
 WriteResult write_whole(const QString &path, const QByteArray &bytes) {
     FileIdentity now = file_identity::of_path(path);
-    return write_whole(path, now, bytes, QByteArray());
+    return write_whole(path, now, bytes, content_now(path));
 }
 
 } // namespace rom_file

@@ -17,14 +17,15 @@ enum class WriteResult {
     FolderGone, // the file's folder no longer exists
 };
 
-// Makes sure `path` still leads to `opened`, unchanged or deleted, and that it can be replaced,
-// changing nothing. `known` is the content last read from or written to it: a file whose times moved
-// still counts as unchanged when it holds exactly that.
-WriteResult check_writable(const QString &path, const FileIdentity &opened, const QByteArray &known);
+// Makes sure `path` still leads to `opened`, deleted or unchanged as far as its name, kind, size and
+// (where they can tell) numbers and times show, and that it can be replaced, changing nothing.
+WriteResult check_writable(const QString &path, const FileIdentity &opened);
 
 // Replaces the opened file with `bytes` through a temporary file in its folder, keeping its mode,
 // extended attributes and, where the process may, its owner. Writes to the name remembered in
-// `opened`, never to one resolved anew; on success `opened` becomes the new file.
+// `opened`, never to one resolved anew; on success `opened` becomes the new file. `known` is the
+// content last read from or written to it: just before the rename, a file that numbers and times
+// cannot prove untouched must still hold exactly that.
 WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
                         const QByteArray &known);
 

@@ -199,7 +199,7 @@ void ZeroMissionWidget::hack() {
         message_box::warning(this, QStringLiteral("错误"), write_message(rom_file::WriteResult::Failed));
         return;
     }
-    if (const auto reach = rom_file::check_writable(path, m_opened, *rom);
+    if (const auto reach = rom_file::check_writable(path, m_opened);
         reach != rom_file::WriteResult::Written) {
         message_box::warning(this, QStringLiteral("错误"), write_message(reach));
         return;

@@ -1,25 +1,41 @@
-// Faults a real disk or another program produces, put into a child process with LD_PRELOAD:
+// Faults a real disk, a medium or another program produces, put into a child process with LD_PRELOAD:
 //   VELMORA_FDATASYNC_ERRNO=<n>       every fdatasync fails with errno n (EIO, ENOSPC)
 //   VELMORA_FDATASYNC_DELAY_MS=<ms>   every fdatasync first waits, as on a slow card
 //   VELMORA_SWAP_LINK=<path>|<target> <path> becomes a link to <target> at the latest moment before it
 //                                     is written: the first look-up of <path> by statx (a writer
 //                                     that resolves names is about to open its output) or, failing
-//                                     that, the first fdatasync (the new content is flushed)
+//                                     that, the first fdatasync (the new content is flushed), or
+//                                     with VELMORA_SWAP_LINK_AT=renameat, the first renameat
 //   VELMORA_FSETXATTR_FAIL=<name>     setting the extended attribute <name> fails with ENOTSUP
 //   VELMORA_SWAP_FOLDER=<path>|<other> each open of the folder <path> finds it a link to the folder
 //                                     <other>, and <path> is itself again once the open returns
+//   VELMORA_SWAP_FOLDER_AFTER=<file>|<other> once <file> has been opened, the folder that holds it
+//                                     is moved to "<folder>.away" and its name made a link to <other>
+//   VELMORA_NO_TMPFILE=1              unnamed temporary files fail with EOPNOTSUPP, as on FAT32
+//   VELMORA_RENAMEAT_ERRNO=<n>        every renameat fails with errno n, changing nothing
+//   VELMORA_FAT=1                     fstatfs reports FAT32 (vfat), and the change time of a regular
+//                                     file reads as its modification time, as vfat gives it
 //   VELMORA_TRACE=<file>              a successful renameat and each fsync of a folder add a line
-//                                     ("renameat", "fsync folder") to <file>
+//                                     ("renameat", "fsync folder") to <file>; a renameat over a file
+//                                     this process holds open first adds "renameat over an open file"
+//   VELMORA_TRACE_READS=<path>        with VELMORA_TRACE, each read of the file <path> names now adds
+//                                     "read" to the trace
+//   VELMORA_TRACE_RIGHTS=<file>       each step that makes or changes a temporary file of ours (a
+//                                     ".velmora-" name or an unnamed file) adds "<step> <mode in
+//                                     octal> <access ACL in hex, or ->" to <file>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -28,47 +44,106 @@ template <typename F> F real(const char *name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
+bool set(const char *name) {
+    return std::getenv(name) != nullptr;
+}
+
+// "<first>|<second>" of a setting, or false when it is not set so.
+bool pair_of(const char *setting, std::string *first, std::string *second) {
+    const char *value = std::getenv(setting);
+    const char *bar = value ? std::strchr(value, '|') : nullptr;
+    if (!bar)
+        return false;
+    *first = std::string(value, bar);
+    *second = bar + 1;
+    return true;
+}
+
 // Once only; with `name`, only when it is the path to swap.
-void swap_in_a_link(const char *name = nullptr) {
+void swap_in_a_link(const char *at, const char *name = nullptr) {
     static bool swapped = false;
-    const char *setting = std::getenv("VELMORA_SWAP_LINK");
-    const char *bar = setting ? std::strchr(setting, '|') : nullptr;
-    if (swapped || !bar)
+    std::string path, target;
+    const char *when = std::getenv("VELMORA_SWAP_LINK_AT");
+    if (swapped || !pair_of("VELMORA_SWAP_LINK", &path, &target))
         return;
-    const std::string path(setting, bar);
-    if (name && path != name)
+    if (name ? path != name : std::strcmp(when ? when : "fdatasync", at) != 0)
         return;
     swapped = true;
     const std::string staged = path + ".swap";
-    if (::symlink(bar + 1, staged.c_str()) == 0)
+    if (::symlink(target.c_str(), staged.c_str()) == 0)
         ::rename(staged.c_str(), path.c_str());
 }
 
-void trace(const char *line) {
-    const char *file = std::getenv("VELMORA_TRACE");
+void append_line(const char *setting, const std::string &line) {
+    const char *file = std::getenv(setting);
     if (!file)
         return;
-    const int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd =
+        real<int (*)(const char *, int, ...)>("open")(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    const std::string text = std::string(line) + '\n';
+    const std::string text = line + '\n';
     (void)!::write(fd, text.data(), text.size());
     ::close(fd);
 }
 
+void trace(const char *line) {
+    append_line("VELMORA_TRACE", line);
+}
+
+// The temporary file of ours whose rights are traced, by its handle.
+int traced = -1;
+
+void trace_rights(int fd, const char *step) {
+    if (fd < 0 || fd != traced || !set("VELMORA_TRACE_RIGHTS"))
+        return;
+    struct stat st;
+    if (real<int (*)(int, struct stat *)>("fstat")(fd, &st) != 0)
+        return;
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    std::string acl = "-";
+    unsigned char value[1024];
+    const ssize_t size = ::fgetxattr(fd, "system.posix_acl_access", value, sizeof value);
+    if (size >= 0) {
+        acl.clear();
+        for (ssize_t i = 0; i < size; ++i) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", value[i]);
+            acl += hex;
+        }
+    }
+    append_line("VELMORA_TRACE_RIGHTS", std::string(step) + ' ' + mode + ' ' + acl);
+}
+
+bool unnamed(int flags) {
+    return (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// A file made by `open`: traced when it is a temporary file of ours.
+int made(int fd, const char *path, int flags) {
+    const char *last = std::strrchr(path, '/');
+    last = last ? last + 1 : path;
+    if (fd >= 0 && (unnamed(flags) || ((flags & O_CREAT) && std::strncmp(last, ".velmora-", 9) == 0))) {
+        traced = fd;
+        trace_rights(fd, "create");
+    }
+    return fd;
+}
+
 using Open = int (*)(const char *, int, ...);
+using OpenAt = int (*)(int, const char *, int, ...);
 
 // The folder's name leads elsewhere only while it is opened.
 int open_swapped(const char *path, int flags, mode_t mode) {
     const auto open = real<Open>("open");
-    const char *setting = std::getenv("VELMORA_SWAP_FOLDER");
-    const char *bar = setting ? std::strchr(setting, '|') : nullptr;
-    if (!bar || !(flags & O_DIRECTORY) || std::string(setting, bar) != path)
+    std::string folder, other;
+    if (!pair_of("VELMORA_SWAP_FOLDER", &folder, &other) || !(flags & O_DIRECTORY) || folder != path)
         return open(path, flags, mode);
     const std::string away = std::string(path) + ".away";
     if (::rename(path, away.c_str()) != 0)
         return open(path, flags, mode);
-    const bool linked = ::symlink(bar + 1, path) == 0;
+    const bool linked = ::symlink(other.c_str(), path) == 0;
     const int fd = open(path, flags, mode);
     const int error = errno;
     if (linked)
@@ -78,8 +153,62 @@ int open_swapped(const char *path, int flags, mode_t mode) {
     return fd;
 }
 
+// Once the file is open, its folder's name leads elsewhere for good.
+void swap_folder_after(const char *path, int fd) {
+    static bool swapped = false;
+    std::string file, other;
+    if (swapped || fd < 0 || !pair_of("VELMORA_SWAP_FOLDER_AFTER", &file, &other) || file != path)
+        return;
+    swapped = true;
+    const std::string folder = file.substr(0, file.rfind('/'));
+    if (::rename(folder.c_str(), (folder + ".away").c_str()) == 0)
+        (void)::symlink(other.c_str(), folder.c_str());
+}
+
 mode_t mode_of(int flags, va_list arguments) {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+    return (flags & O_CREAT) || unnamed(flags) ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+bool refuse_unnamed(int flags) {
+    if (!unnamed(flags) || !set("VELMORA_NO_TMPFILE"))
+        return false;
+    errno = EOPNOTSUPP;
+    return true;
+}
+
+// Whether this process holds `st`'s file open.
+bool held_open(const struct stat &st) {
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    const int own = ::dirfd(fds);
+    bool held = false;
+    while (const dirent *entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat other;
+        if (entry->d_name[0] == '.' || fd == own ||
+            real<int (*)(int, struct stat *)>("fstat")(fd, &other) != 0)
+            continue;
+        held = held || (other.st_dev == st.st_dev && other.st_ino == st.st_ino);
+    }
+    ::closedir(fds);
+    return held;
+}
+
+// vfat keeps no change time of its own: it reads as the modification time.
+template <typename Stat> int as_fat(int result, Stat *st) {
+    if (result == 0 && set("VELMORA_FAT") && S_ISREG(st->st_mode))
+        st->st_ctim = st->st_mtim;
+    return result;
+}
+
+// A read of the file VELMORA_TRACE_READS names now.
+void trace_read(int fd) {
+    const char *path = std::getenv("VELMORA_TRACE_READS");
+    struct stat watched, read;
+    if (path && ::lstat(path, &watched) == 0 && real<int (*)(int, struct stat *)>("fstat")(fd, &read) == 0 &&
+        S_ISREG(read.st_mode) && read.st_dev == watched.st_dev && read.st_ino == watched.st_ino)
+        trace("read");
 }
 
 } // namespace
@@ -89,13 +218,38 @@ extern "C" int open(const char *path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
     va_end(arguments);
-    return open_swapped(path, flags, mode);
+    if (refuse_unnamed(flags))
+        return -1;
+    const int fd = made(open_swapped(path, flags, mode), path, flags);
+    swap_folder_after(path, fd);
+    return fd;
 }
 
 // On 64-bit systems the two are one function.
 extern "C" int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
+extern "C" int openat(int folder, const char *path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = mode_of(flags, arguments);
+    va_end(arguments);
+    if (refuse_unnamed(flags))
+        return -1;
+    return made(real<OpenAt>("openat")(folder, path, flags, mode), path, flags);
+}
+
+extern "C" int openat64(int folder, const char *path, int flags, ...) __attribute__((alias("openat")));
+
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) {
+    swap_in_a_link("renameat");
+    if (const char *error = std::getenv("VELMORA_RENAMEAT_ERRNO")) {
+        errno = std::atoi(error);
+        return -1;
+    }
+    struct stat target;
+    if (::fstatat(toFolder, to, &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode) &&
+        held_open(target))
+        trace("renameat over an open file");
     const int result =
         real<int (*)(int, const char *, int, const char *)>("renameat")(fromFolder, from, toFolder, to);
     if (result == 0)
@@ -111,7 +265,7 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *result) {
-    swap_in_a_link(path);
+    swap_in_a_link("statx", path);
     return real<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx")(folder, path, flags,
                                                                                         mask, result);
 }
@@ -119,7 +273,7 @@ extern "C" int statx(int folder, const char *path, int flags, unsigned int mask,
 extern "C" int fdatasync(int fd) {
     if (const char *delay = std::getenv("VELMORA_FDATASYNC_DELAY_MS"))
         ::usleep(useconds_t(std::atoi(delay)) * 1000);
-    swap_in_a_link();
+    swap_in_a_link("fdatasync");
     const int result = real<int (*)(int)>("fdatasync")(fd);
     if (const char *error = std::getenv("VELMORA_FDATASYNC_ERRNO")) {
         errno = std::atoi(error);
@@ -133,6 +287,70 @@ extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t siz
         errno = ENOTSUP;
         return -1;
     }
-    return real<int (*)(int, const char *, const void *, size_t, int)>("fsetxattr")(fd, name, value, size,
-                                                                                    flags);
+    const int result = real<int (*)(int, const char *, const void *, size_t, int)>("fsetxattr")(
+        fd, name, value, size, flags);
+    trace_rights(fd, "setxattr");
+    return result;
 }
+
+extern "C" int fremovexattr(int fd, const char *name) {
+    const int result = real<int (*)(int, const char *)>("fremovexattr")(fd, name);
+    trace_rights(fd, "removexattr");
+    return result;
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) {
+    const int result = real<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+    trace_rights(fd, "chown");
+    return result;
+}
+
+extern "C" int fchmod(int fd, mode_t mode) {
+    const int result = real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+    trace_rights(fd, "chmod");
+    return result;
+}
+
+extern "C" int fstatfs(int fd, struct statfs *fs) {
+    const int result = real<int (*)(int, struct statfs *)>("fstatfs")(fd, fs);
+    if (result == 0 && set("VELMORA_FAT"))
+        fs->f_type = 0x4d44; // MSDOS_SUPER_MAGIC
+    return result;
+}
+
+extern "C" int fstatfs64(int fd, struct statfs64 *fs) {
+    const int result = real<int (*)(int, struct statfs64 *)>("fstatfs64")(fd, fs);
+    if (result == 0 && set("VELMORA_FAT"))
+        fs->f_type = 0x4d44;
+    return result;
+}
+
+extern "C" int fstat(int fd, struct stat *st) {
+    return as_fat(real<int (*)(int, struct stat *)>("fstat")(fd, st), st);
+}
+
+extern "C" int fstat64(int fd, struct stat64 *st) {
+    return as_fat(real<int (*)(int, struct stat64 *)>("fstat64")(fd, st), st);
+}
+
+extern "C" int fstatat(int folder, const char *path, struct stat *st, int flags) {
+    return as_fat(real<int (*)(int, const char *, struct stat *, int)>("fstatat")(folder, path, st, flags),
+                  st);
+}
+
+extern "C" int fstatat64(int folder, const char *path, struct stat64 *st, int flags) {
+    return as_fat(
+        real<int (*)(int, const char *, struct stat64 *, int)>("fstatat64")(folder, path, st, flags), st);
+}
+
+extern "C" ssize_t read(int fd, void *buffer, size_t size) {
+    trace_read(fd);
+    return real<ssize_t (*)(int, void *, size_t)>("read")(fd, buffer, size);
+}
+
+extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset) {
+    trace_read(fd);
+    return real<ssize_t (*)(int, void *, size_t, off_t)>("pread")(fd, buffer, size, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void *buffer, size_t size, off_t offset) __attribute__((alias("pread")));

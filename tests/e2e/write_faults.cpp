@@ -31,6 +31,10 @@ namespace {
 
 constexpr qsizetype IMAGE_SIZE = fixtures::EIGHT_MIB;
 
+// What a "hack" child prints when the write found the file changed.
+const QString CHANGED = QStringLiteral("ready\ngo\nbox: 错误|ROM文件在打开后已被更改，为免覆盖未写入。"
+                                       "请关闭ROM后重新打开。\nimage kept, marking color:black\n");
+
 // Content of generation `fill`: every byte differs between two generations, so a mix shows.
 QByteArray content(char fill) {
     return fixtures::image(IMAGE_SIZE, fixtures::zeroMissionSignature(), fill);
@@ -131,7 +135,8 @@ private slots:
     void failingPartWayKeepsTheOldFile();
     void hackFailingPartWayWarnsAndKeepsTheOldFile_data();
     void hackFailingPartWayWarnsAndKeepsTheOldFile();
-    void linkSwappedInBeforeTheRename();
+    void linkSwappedIn_data();
+    void linkSwappedIn();
     void folderSwappedAtItsOpen();
     void twoWritersAtOnce();
     void killedDuringTheFlushLeavesNothing();
@@ -220,9 +225,20 @@ void TestWriteFaults::hackFailingPartWayWarnsAndKeepsTheOldFile() {
     QCOMPARE(leftovers(), QString());
 }
 
-// A link put over the name at the last moment before the write is replaced as a name; the file it
-// points to keeps its bytes, mode and owner.
-void TestWriteFaults::linkSwappedInBeforeTheRename() {
+void TestWriteFaults::linkSwappedIn_data() {
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<bool>("replaced");
+    // The last moment: the rename replaces the name, never what the link points to.
+    QTest::newRow("at the rename") << "renameat" << true;
+    // Another program's doing while the new content was flushed: a change, left as it is.
+    QTest::newRow("during the flush") << "fdatasync" << false;
+}
+
+// A link put over the name while the ROM is written: the file it points to keeps its bytes, mode and
+// owner either way.
+void TestWriteFaults::linkSwappedIn() {
+    QFETCH(QString, at);
+    QFETCH(bool, replaced);
     const QByteArray image = editorImage(false);
     QVERIFY(fixtures::writeFile(m_path, image));
     const QString victim = m_dir->filePath(QStringLiteral("private.txt"));
@@ -235,9 +251,12 @@ void TestWriteFaults::linkSwappedInBeforeTheRename() {
     QCOMPARE(::stat(victimName.constData(), &before), 0);
     QProcess child;
     start(child, {QStringLiteral("hack"), m_path},
-          {QStringLiteral("VELMORA_SWAP_LINK=%1|%2").arg(m_path, victim)});
+          {QStringLiteral("VELMORA_SWAP_LINK=%1|%2").arg(m_path, victim),
+           QStringLiteral("VELMORA_SWAP_LINK_AT=") + at});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             replaced ? QStringLiteral("ready\ngo\nimage written, marking color:red\n") : CHANGED);
 
     QCOMPARE(fixtures::readFile(victim), secret);
     struct stat after;
@@ -245,9 +264,10 @@ void TestWriteFaults::linkSwappedInBeforeTheRename() {
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(int(after.st_mode & 07777), 0600);
     QCOMPARE(after.st_uid, before.st_uid);
-    // The name holds the ROM again, as a file of its own.
-    QVERIFY(!QFileInfo(m_path).isSymLink());
-    QVERIFY(fixtures::readFile(m_path) == editorImage(true));
+    // Replaced, the name holds the ROM again, as a file of its own; else the link stays.
+    QCOMPARE(QFileInfo(m_path).isSymLink(), !replaced);
+    if (replaced)
+        QVERIFY(fixtures::readFile(m_path) == editorImage(true));
 }
 
 // The folder's name leads to another folder just while the write opens it: the handle shows another
