@@ -26,6 +26,8 @@ private slots:
     void recreatesADeletedFile();
     void ownFileInAStickyFolder();
     void cardUnmountedFromItsMountPoint();
+    void readThroughAnotherMountNamespace();
+    void deletedAfterAWriteIsWrittenAgain();
     void checkMakesNoNamedFile();
     void folderDefaultAclIsNotInherited();
     void writesWhileAReadHandleIsOpen();
@@ -158,6 +160,51 @@ void TestRomFile::cardUnmountedFromItsMountPoint() {
     QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);
     QCOMPARE(QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// A link into another mount namespace (a process's working folder there, on a tmpfs mounted over a
+// folder of ours): the file read is not in the folder the path's text names here, so nothing is
+// made in that folder.
+void TestRomFile::readThroughAnotherMountNamespace() {
+    if (geteuid() != 0)
+        QSKIP("needs root to mount in a namespace of its own");
+    const QString covered = m_dir->filePath(QStringLiteral("covered"));
+    QVERIFY(QDir().mkdir(covered));
+    QProcess child;
+    child.start(QStringLiteral("unshare"),
+                {"--mount", "--propagation", "private", "sh", "-c",
+                 "mount -t tmpfs -o size=1m tmpfs \"$0\" && cd \"$0\" && printf ooo > zz && echo ready && "
+                 "exec sleep 60",
+                 covered});
+    if (!child.waitForReadyRead(10000) || child.readLine() != "ready\n") {
+        child.kill();
+        child.waitForFinished();
+        QSKIP("mount namespaces are not allowed here (unshare --mount)");
+    }
+    const QString link = m_dir->filePath(QStringLiteral("zm.gba"));
+    QVERIFY(QFile::link(QStringLiteral("/proc/%1/cwd/zz").arg(child.processId()), link));
+    FileIdentity opened;
+    QByteArray known;
+    if (const auto file = file_identity::open_regular(link, 1024, &opened))
+        known = file->readAll();
+    const WriteResult checked = rom_file::check_writable(link, opened);
+    const WriteResult written = rom_file::write_whole(link, opened, m_new, known);
+    child.kill();
+    child.waitForFinished();
+    QCOMPARE(known, QByteArray("ooo"));
+    QCOMPARE(checked, WriteResult::Changed);
+    QCOMPARE(written, WriteResult::Changed);
+    QCOMPARE(QDir(covered).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// The new file is the one remembered after a write: deleted then, it is made again.
+void TestRomFile::deletedAfterAWriteIsWrittenAgain() {
+    FileIdentity opened = file_identity::of_path(m_path);
+    QCOMPARE(rom_file::write_whole(m_path, opened, m_new, m_old), WriteResult::Written);
+    QVERIFY(QFile::remove(m_path));
+    QCOMPARE(rom_file::write_whole(m_path, opened, m_old, m_new), WriteResult::Written);
+    QCOMPARE(fixtures::readFile(m_path), m_old);
 }
 
 // The check before a write leaves not even a passing name in the folder.

@@ -73,11 +73,12 @@ int child_write(const QStringList &args) {
     return int(rom_file::write_whole(args.at(0), bytes));
 }
 
-// --child hack <path> [record=<name>] [limit=<bytes>] [wait]: opens <path> as the path field does,
-// flips the box of one toggle (DisableWallJump unless named) and presses "HACK!", with files limited
-// to <bytes>, and after a line on standard input when told to wait. Prints "ready" once the ROM is
-// open, "go" right before the press, then each message box as "box: title|text", and whether the
-// image shown and the box's marking took the write.
+// --child hack <path> [record=<name>] [limit=<bytes>] [wait] [twice]: opens <path> as the path field
+// does, flips the box of one toggle (DisableWallJump unless named) and presses "HACK!", with files
+// limited to <bytes>, and after a line on standard input when told to wait; told so, flips the box
+// back and presses again. Prints "ready" once the ROM is open, "go" right before the first press,
+// then for each press each message box as "box: title|text", and whether the image shown and the
+// box's marking took the write.
 int child_hack(int argc, char **argv, const QStringList &args) {
     if (args.isEmpty())
         return 100;
@@ -91,6 +92,7 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     QByteArray record = "DisableWallJump";
     qint64 limit = 0;
     bool wait = false;
+    int presses = 1;
     for (const QString &arg : args.mid(1)) {
         if (arg.startsWith(QLatin1String("record=")))
             record = arg.mid(7).toLatin1();
@@ -98,6 +100,8 @@ int child_hack(int argc, char **argv, const QStringList &args) {
             limit = arg.mid(6).toLongLong();
         else if (arg == QLatin1String("wait"))
             wait = true;
+        else if (arg == QLatin1String("twice"))
+            presses = 2;
     }
     QCheckBox *box = nullptr;
     for (const auto &[widget, bound] : editor->data) {
@@ -106,7 +110,6 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     }
     if (!box)
         return 102;
-    const QByteArray loaded = *editor->rom;
     box->setChecked(!box->isChecked());
     say("ready");
     if (wait) {
@@ -117,11 +120,17 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     if (limit > 0)
         limit_file_size(limit);
     say("go");
-    editor->hackButton->click();
-    for (const auto &shown : catcher.boxes)
-        std::printf("box: %s|%s\n", qPrintable(shown.title), qPrintable(shown.text));
-    std::printf("image %s, marking %s\n", *editor->rom == loaded ? "kept" : "written",
-                qPrintable(box->styleSheet()));
+    for (int press = 0; press < presses; ++press) {
+        if (press > 0)
+            box->setChecked(!box->isChecked());
+        const QByteArray before = *editor->rom;
+        editor->hackButton->click();
+        for (const auto &shown : catcher.boxes)
+            std::printf("box: %s|%s\n", qPrintable(shown.title), qPrintable(shown.text));
+        catcher.boxes.clear();
+        std::printf("image %s, marking %s\n", *editor->rom == before ? "kept" : "written",
+                    qPrintable(box->styleSheet()));
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -143,12 +152,23 @@ private slots:
     void folderFlushedAfterTheRename();
     void failedAclCopyNarrowsTheGroup_data();
     void failedAclCopyNarrowsTheGroup();
+    void folderSwappedAfterTheRomsOpen();
+    void temporaryFiles_data();
+    void temporaryFiles();
+    void namedTemporaryNeverGrantsMore();
+    void changedBeforeThePress_data();
+    void changedBeforeThePress();
+    void editedDuringTheFlush_data();
+    void editedDuringTheFlush();
+    void secondPressReadsNothing();
     void thinDiskRunsOut();
     void killedAtRandomMomentsLeavesOldOrNew_data();
     void killedAtRandomMomentsLeavesOldOrNew();
 
 private:
     QString leftovers() const;
+    // A folder "card" in the test's folder, by its resolved path.
+    QString card() const;
     // Starts this executable as a child; `environment` entries ("NAME=value") also load the fault shim.
     void start(QProcess &child, const QStringList &args, const QStringList &environment = {}) const;
 
@@ -172,6 +192,13 @@ QString TestWriteFaults::leftovers() const {
     names.removeAll(QStringLiteral("rom.gba"));
     names.removeAll(QStringLiteral("setting.ini"));
     return names.join(QLatin1Char(' '));
+}
+
+QString TestWriteFaults::card() const {
+    const QString path = m_dir->filePath(QStringLiteral("card"));
+    if (!QDir().mkpath(path))
+        return QString();
+    return QFileInfo(path).canonicalFilePath();
 }
 
 void TestWriteFaults::start(QProcess &child, const QStringList &args, const QStringList &environment) const {
@@ -393,20 +420,29 @@ void TestWriteFaults::failedAclCopyNarrowsTheGroup_data() {
     QTest::addColumn<QByteArray>("acl");
     QTest::addColumn<int>("shown");   // the mode the ACL gives the old file: its group bits show the mask
     QTest::addColumn<int>("written"); // the group bits: the group's entry, within the mask
-    QTest::newRow("group r, mask rw") << sharedWithNobody() << 0660 << 0640;
+    QTest::addColumn<QByteArray>("folderDefault"); // the folder's default ACL, if any
+    QTest::newRow("group r, mask rw") << sharedWithNobody() << 0660 << 0640 << QByteArray();
     QTest::newRow("group rw, mask r")
-        << accessAcl({{UserObj, 6}, {User, 6, 65534}, {GroupObj, 6}, {Mask, 4}, {Other, 0}}) << 0640 << 0640;
+        << accessAcl({{UserObj, 6}, {User, 6, 65534}, {GroupObj, 6}, {Mask, 4}, {Other, 0}}) << 0640 << 0640
+        << QByteArray();
+    // As in a sandbox that maps only the user's own id: the old ACL names a user it cannot set.
+    QTest::newRow("the folder's default ACL names another user")
+        << sharedWithNobody() << 0660 << 0640
+        << accessAcl({{UserObj, 7}, {User, 7, 4242}, {GroupObj, 7}, {Mask, 7}, {Other, 0}});
 }
 
 // Where the access ACL cannot be set on the new file, its group bits become the owning group's own
-// rights, not the ACL's mask: no one gains a right.
+// rights, not the ACL's mask, and no ACL from the folder's default remains: no one gains a right.
 void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
     QFETCH(QByteArray, acl);
     QFETCH(int, shown);
     QFETCH(int, written);
+    QFETCH(QByteArray, folderDefault);
     QVERIFY(fixtures::writeFile(m_path, content('o')));
     const QByteArray native = QFile::encodeName(m_path);
-    if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl))
+    if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl) ||
+        (!folderDefault.isEmpty() && !fixtures::setAttribute(QFile::encodeName(m_dir->path()),
+                                                             "system.posix_acl_default", folderDefault)))
         QSKIP("the test folder's file system keeps no ACLs");
     struct stat st;
     QCOMPARE(::stat(native.constData(), &st), 0);
@@ -420,6 +456,256 @@ void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
     QCOMPARE(::stat(native.constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), written);
     QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
+}
+
+// The folder's name is made to lead to another folder just after the ROM was opened: the folder
+// the path names is not the one the file was read from, so nothing is made there.
+void TestWriteFaults::folderSwappedAfterTheRomsOpen() {
+    const QString folder = card();
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("elsewhere")));
+    const QString elsewhere = QFileInfo(m_dir->filePath(QStringLiteral("elsewhere"))).canonicalFilePath();
+    const QString rom = folder + QStringLiteral("/rom.gba");
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(rom, image));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), rom},
+          {QStringLiteral("VELMORA_SWAP_FOLDER_AFTER=%1|%2").arg(rom, elsewhere)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), CHANGED);
+    QVERIFY(QFileInfo(folder).isSymLink());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(fixtures::readFile(folder + QStringLiteral(".away/rom.gba")) == image);
+}
+
+void TestWriteFaults::temporaryFiles_data() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box"); // empty: written
+    const QString refused = QStringLiteral("无法写入ROM文件，请确认是否占用或确认权限！");
+    const QString failed = QStringLiteral("ROM文件未能写入，原文件保持不变。");
+    QTest::newRow("unnamed") << true << QString() << QString();
+    // What FAT32 and exFAT cards give: no unnamed files, so a named one of ours.
+    QTest::newRow("named") << false << QString() << QString();
+    QTest::newRow("unnamed, the rename refused") << true << "VELMORA_RENAMEAT_ERRNO=13" << refused;
+    QTest::newRow("named, the rename refused") << false << "VELMORA_RENAMEAT_ERRNO=13" << refused;
+    QTest::newRow("named, the flush fails") << false << "VELMORA_FDATASYNC_ERRNO=5" << failed;
+}
+
+// Whichever temporary file the folder takes: nothing of ours holds the old file open when the new
+// one is renamed over it (a network share's client would delete it), a refused or failed write
+// leaves the ROM at its name with its old bytes, and the folder then holds only the ROM. The ROM is
+// not in the working folder, so a name removed from the wrong folder shows.
+void TestWriteFaults::temporaryFiles() {
+    QFETCH(bool, unnamed);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    const QString folder = card();
+    const QString rom = folder + QStringLiteral("/rom.gba");
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(rom, image));
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("trace"));
+    QStringList environment{QStringLiteral("VELMORA_TRACE=") + trace};
+    if (!unnamed)
+        environment << QStringLiteral("VELMORA_NO_TMPFILE=1");
+    if (!fault.isEmpty())
+        environment << fault;
+    QProcess child;
+    start(child, {QStringLiteral("hack"), rom}, environment);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             box.isEmpty()
+                 ? QStringLiteral("ready\ngo\nimage written, marking color:red\n")
+                 : QStringLiteral("ready\ngo\nbox: 错误|%1\nimage kept, marking color:black\n").arg(box));
+    QVERIFY(fixtures::readFile(rom) == editorImage(box.isEmpty()));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("rom.gba")});
+    QCOMPARE(leftovers(), QString());
+    QVERIFY(!fixtures::readFile(trace).contains("renameat over an open file"));
+    QCOMPARE(fixtures::readFile(trace).contains("renameat\n"), box.isEmpty());
+}
+
+namespace {
+
+// The rights `uid` has on a file of `mode` with the access ACL `acl` (empty: none), for a user who
+// neither owns the file nor is in its group.
+int rightsOf(quint32 uid, int mode, const QByteArray &acl) {
+    int named = -1, mask = 7, other = mode & 7;
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
+        const auto word = [&](qsizetype i, int width) {
+            quint32 value = 0;
+            for (int b = width - 1; b >= 0; --b)
+                value = value << 8 | quint8(acl[i + b]);
+            return value;
+        };
+        const quint32 tag = word(at, 2), rights = word(at + 2, 2) & 7;
+        if (tag == fixtures::User && word(at + 4, 4) == uid)
+            named = int(rights);
+        else if (tag == fixtures::Mask)
+            mask = int(rights);
+        else if (tag == fixtures::Other)
+            other = int(rights);
+    }
+    return named >= 0 ? named & mask : other;
+}
+
+} // namespace
+
+// The folder's default ACL names a user the old file does not: on the named temporary file (what a
+// card without unnamed files takes), no step from its making to its last mode grants that user a
+// right, and the new file ends with exactly the old one's.
+void TestWriteFaults::namedTemporaryNeverGrantsMore() {
+    constexpr quint32 stranger = 4242;
+    const QByteArray folderDefault = fixtures::accessAcl({{fixtures::UserObj, 7},
+                                                          {fixtures::User, 7, stranger},
+                                                          {fixtures::GroupObj, 7},
+                                                          {fixtures::Mask, 7},
+                                                          {fixtures::Other, 0}});
+    const QString folder = card();
+    const QString rom = folder + QStringLiteral("/rom.gba");
+    QVERIFY(fixtures::writeFile(rom, content('o')));
+    const QByteArray native = QFile::encodeName(rom);
+    const QByteArray acl = fixtures::sharedWithNobody();
+    if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl) ||
+        !fixtures::setAttribute(QFile::encodeName(folder), "system.posix_acl_default", folderDefault))
+        QSKIP("the test folder's file system keeps no ACLs");
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("rights"));
+    QProcess child;
+    start(child, {QStringLiteral("write"), rom, QStringLiteral("n")},
+          {QStringLiteral("VELMORA_NO_TMPFILE=1"), QStringLiteral("VELMORA_TRACE_RIGHTS=") + trace});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), int(rom_file::WriteResult::Written));
+    QVERIFY(fixtures::readFile(rom) == content('n'));
+
+    const QList<QByteArray> steps = fixtures::readFile(trace).split('\n');
+    QStringList seen;
+    for (const QByteArray &line : steps) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 3)
+            continue;
+        seen << QString::fromLatin1(fields[0]);
+        const int mode = fields[1].toInt(nullptr, 8);
+        const QByteArray stepAcl = fields[2] == "-" ? QByteArray() : QByteArray::fromHex(fields[2]);
+        QVERIFY2(rightsOf(stranger, mode, stepAcl) == 0, line.constData());
+    }
+    QVERIFY2(seen.startsWith(QStringLiteral("create")) && seen.contains(QStringLiteral("setxattr")) &&
+                 seen.endsWith(QStringLiteral("chmod")),
+             qPrintable(seen.join(QLatin1Char(' '))));
+    QCOMPARE(fixtures::attribute(native, fixtures::ACCESS_ACL), acl);
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0660);
+}
+
+void TestWriteFaults::changedBeforeThePress_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("card"); // the folder reads as FAT32
+    QTest::addColumn<bool>("written");
+    // On a card the change time follows the modification time: only the bytes can tell.
+    QTest::newRow("one byte edited, its times put back, on a card") << "edit" << true << false;
+    QTest::newRow("one byte edited, its times put back, on ext4") << "edit" << false << false;
+    // One card's root looks like another's in the same reader: the name missing there says nothing.
+    QTest::newRow("deleted, on a card") << "delete" << true << false;
+    QTest::newRow("deleted, on ext4") << "delete" << false << true;
+}
+
+// Another program's doing between the load and the press: an edit is kept whatever its times say,
+// and a ROM deleted from a card is not made again there.
+void TestWriteFaults::changedBeforeThePress() {
+    QFETCH(QString, change);
+    QFETCH(bool, card);
+    QFETCH(bool, written);
+    QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(m_path, image));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path, QStringLiteral("wait")},
+          card ? QStringList{QStringLiteral("VELMORA_FAT=1")} : QStringList());
+    QVERIFY(child.waitForReadyRead(60000));
+    QCOMPARE(child.readLine(), QByteArray("ready\n"));
+    const QByteArray native = QFile::encodeName(m_path);
+    if (change == QLatin1String("edit")) {
+        struct stat st;
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        image[IMAGE_SIZE - 1] = char(~image.at(IMAGE_SIZE - 1));
+        QCOMPARE(::pwrite(fd, image.constData() + IMAGE_SIZE - 1, 1, IMAGE_SIZE - 1), ssize_t(1));
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::futimens(fd, times), 0);
+        ::close(fd);
+    } else {
+        QCOMPARE(::unlink(native.constData()), 0);
+    }
+    child.write("\n");
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAll()),
+             written ? QStringLiteral("go\nimage written, marking color:red\n") : CHANGED.mid(6));
+    if (change == QLatin1String("edit"))
+        QVERIFY(fixtures::readFile(m_path) == image);
+    else
+        QCOMPARE(QFileInfo::exists(m_path), written);
+    QCOMPARE(leftovers(), QString());
+}
+
+void TestWriteFaults::editedDuringTheFlush_data() {
+    QTest::addColumn<bool>("card");
+    QTest::newRow("on ext4") << false;
+    QTest::newRow("on a card") << true;
+}
+
+// Another program writes one byte into the ROM while the new content is flushed: its edit is kept,
+// and the press says so instead of reporting success.
+void TestWriteFaults::editedDuringTheFlush() {
+    QFETCH(bool, card);
+    QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(m_path, image));
+    QStringList environment{QStringLiteral("VELMORA_FDATASYNC_DELAY_MS=1500")};
+    if (card)
+        environment << QStringLiteral("VELMORA_FAT=1");
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path}, environment);
+    QByteArray out;
+    while (!out.contains("go\n")) {
+        QVERIFY(child.waitForReadyRead(60000));
+        out += child.readAll();
+    }
+    QThread::msleep(300);
+    image[IMAGE_SIZE - 1] = char(~image.at(IMAGE_SIZE - 1));
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::pwrite(fd, image.constData() + IMAGE_SIZE - 1, 1, IMAGE_SIZE - 1), ssize_t(1));
+    ::close(fd);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(out + child.readAll()), CHANGED);
+    QVERIFY(fixtures::readFile(m_path) == image);
+    QCOMPARE(leftovers(), QString());
+}
+
+// After a press the new file is the one remembered: the next press on ext4 needs none of its bytes.
+void TestWriteFaults::secondPressReadsNothing() {
+    QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("trace"));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path, QStringLiteral("twice")},
+          {QStringLiteral("VELMORA_TRACE=") + trace, QStringLiteral("VELMORA_TRACE_READS=") + m_path});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(
+        QString::fromUtf8(child.readAllStandardOutput()),
+        QStringLiteral("ready\ngo\nimage written, marking color:red\nimage written, marking color:black\n"));
+    QVERIFY(fixtures::readFile(m_path) == editorImage(false));
+    const QByteArray steps = fixtures::readFile(trace);
+    // The load reads it; the presses only replace it.
+    QVERIFY2(steps.startsWith("read\n"), steps.constData());
+    const QByteArray presses = steps.mid(steps.indexOf("renameat"));
+    QVERIFY2(!presses.contains("read\n") && presses.count("renameat\n") == 2, steps.constData());
 }
 
 namespace {
