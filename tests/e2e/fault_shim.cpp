@@ -213,14 +213,17 @@ void trace_read(int fd) {
 
 } // namespace
 
+// Either name of open, with unnamed files refused when told and our temporary files traced.
+template <typename Open> int open_ours(const char *path, int flags, Open open) {
+    return refuse_unnamed(flags) ? -1 : made(open(), path, flags);
+}
+
 extern "C" int open(const char *path, int flags, ...) {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
     va_end(arguments);
-    if (refuse_unnamed(flags))
-        return -1;
-    const int fd = made(open_swapped(path, flags, mode), path, flags);
+    const int fd = open_ours(path, flags, [&] { return open_swapped(path, flags, mode); });
     swap_folder_after(path, fd);
     return fd;
 }
@@ -233,9 +236,7 @@ extern "C" int openat(int folder, const char *path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
     va_end(arguments);
-    if (refuse_unnamed(flags))
-        return -1;
-    return made(real<OpenAt>("openat")(folder, path, flags, mode), path, flags);
+    return open_ours(path, flags, [&] { return real<OpenAt>("openat")(folder, path, flags, mode); });
 }
 
 extern "C" int openat64(int folder, const char *path, int flags, ...) __attribute__((alias("openat")));

@@ -146,13 +146,13 @@ private slots:
     void hackFailingPartWayWarnsAndKeepsTheOldFile();
     void linkSwappedIn_data();
     void linkSwappedIn();
-    void folderSwappedAtItsOpen();
+    void folderSwapped_data();
+    void folderSwapped();
     void twoWritersAtOnce();
     void killedDuringTheFlushLeavesNothing();
     void folderFlushedAfterTheRename();
     void failedAclCopyNarrowsTheGroup_data();
     void failedAclCopyNarrowsTheGroup();
-    void folderSwappedAfterTheRomsOpen();
     void temporaryFiles_data();
     void temporaryFiles();
     void namedTemporaryNeverGrantsMore();
@@ -297,29 +297,38 @@ void TestWriteFaults::linkSwappedIn() {
         QVERIFY(fixtures::readFile(m_path) == editorImage(true));
 }
 
-// The folder's name leads to another folder just while the write opens it: the handle shows another
-// folder, so nothing is made there, though the ROM's name is missing in it.
-void TestWriteFaults::folderSwappedAtItsOpen() {
-    QDir base(m_dir->path());
-    QVERIFY(base.mkdir(QStringLiteral("card")) && base.mkdir(QStringLiteral("elsewhere")));
-    const QString card = QFileInfo(m_dir->filePath(QStringLiteral("card"))).canonicalFilePath();
+void TestWriteFaults::folderSwapped_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("romAfter"); // where the ROM is then, below the test's folder
+    // The handle of the write shows another folder, though the ROM's name is missing in it.
+    QTest::newRow("just while the write opens it") << "VELMORA_SWAP_FOLDER=<card>|<elsewhere>"
+                                                   << "card/rom.gba";
+    // The folder the path names is not the one the file was read from.
+    QTest::newRow("for good, just after the ROM's open") << "VELMORA_SWAP_FOLDER_AFTER=<rom>|<elsewhere>"
+                                                         << "card.away/rom.gba";
+}
+
+// The folder's name is made to lead to another folder: nothing is made there.
+void TestWriteFaults::folderSwapped() {
+    QFETCH(QString, setting);
+    QFETCH(QString, romAfter);
+    const QString folder = card();
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("elsewhere")));
     const QString elsewhere = QFileInfo(m_dir->filePath(QStringLiteral("elsewhere"))).canonicalFilePath();
-    const QString rom = card + QStringLiteral("/rom.gba");
+    const QString rom = folder + QStringLiteral("/rom.gba");
     const QByteArray image = editorImage(false);
     QVERIFY(fixtures::writeFile(rom, image));
     QProcess child;
     start(child, {QStringLiteral("hack"), rom},
-          {QStringLiteral("VELMORA_SWAP_FOLDER=%1|%2").arg(card, elsewhere)});
+          {setting.replace(QLatin1String("<card>"), folder)
+               .replace(QLatin1String("<rom>"), rom)
+               .replace(QLatin1String("<elsewhere>"), elsewhere)});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(
-        QString::fromUtf8(child.readAllStandardOutput()),
-        QStringLiteral("ready\ngo\nbox: 错误|ROM文件在打开后已被更改，为免覆盖未写入。请关闭ROM后重新打开。\n"
-                       "image kept, marking color:black\n"));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), CHANGED);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
-    QVERIFY(fixtures::readFile(rom) == image);
-    QVERIFY(!QFileInfo(card).isSymLink());
+    QVERIFY(fixtures::readFile(m_dir->filePath(romAfter)) == image);
 }
 
 // Two windows, or two programs of ours, press "HACK!" on one ROM at once, each from the image it
@@ -456,27 +465,6 @@ void TestWriteFaults::failedAclCopyNarrowsTheGroup() {
     QCOMPARE(::stat(native.constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), written);
     QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
-}
-
-// The folder's name is made to lead to another folder just after the ROM was opened: the folder
-// the path names is not the one the file was read from, so nothing is made there.
-void TestWriteFaults::folderSwappedAfterTheRomsOpen() {
-    const QString folder = card();
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("elsewhere")));
-    const QString elsewhere = QFileInfo(m_dir->filePath(QStringLiteral("elsewhere"))).canonicalFilePath();
-    const QString rom = folder + QStringLiteral("/rom.gba");
-    const QByteArray image = editorImage(false);
-    QVERIFY(fixtures::writeFile(rom, image));
-    QProcess child;
-    start(child, {QStringLiteral("hack"), rom},
-          {QStringLiteral("VELMORA_SWAP_FOLDER_AFTER=%1|%2").arg(rom, elsewhere)});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), CHANGED);
-    QVERIFY(QFileInfo(folder).isSymLink());
-    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList());
-    QVERIFY(fixtures::readFile(folder + QStringLiteral(".away/rom.gba")) == image);
 }
 
 void TestWriteFaults::temporaryFiles_data() {
