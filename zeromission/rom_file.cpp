@@ -382,7 +382,7 @@ WriteResult last_look(const LockedFolder &folder, const QByteArray &name, const 
     if (::fstat(current.fd.get(), &held) == 0 && same_state(held, current.st) &&
         there.st_dev == held.st_dev && there.st_ino == held.st_ino)
         return current.proven || holds(current.fd.get(), known) ? WriteResult::Written : WriteResult::Changed;
-    // Another file at the name now: the bytes decide.
+    // It changed since the look, or another file is at the name now: the bytes decide.
     const Descriptor other(
         ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st;
