@@ -1,8 +1,12 @@
 #include "fixtures/effective_user.h"
+#include "fixtures/stale_lock.h"
 
 #include <QtTest>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -115,23 +119,6 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A lock as Qt writes it, left by a run that is over: its process is gone, and it was last written a
-// day ago.
-void makeStaleLock(const QString &path) {
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    QVERIFY(gone.waitForStarted());
-    const qint64 pid = gone.processId();
-    QVERIFY(gone.waitForFinished());
-    QFile lock(path);
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    const QByteArray content = QByteArray::number(pid) + "\nvelmora\n" +
-                               QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
-                               '\n' + QSysInfo::bootUniqueId() + '\n';
-    QCOMPARE(lock.write(content), content.size());
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-}
-
 // A file of 8 GiB with no line end, that takes no space.
 void makeSparseFile(const QString &path) {
     QFile file(path);
@@ -145,12 +132,17 @@ struct User {
 };
 
 // Chooses the user a row's child runs as: "nobody" when the row asks for it and the test runs as
-// root (only then are permission refusals real), otherwise the test's own user. Gives why the row
-// cannot run here, or nothing.
-QString chooseChild(const QString &kind, bool unprivileged, User *child) {
+// root (only then are permission refusals real), otherwise the test's own user. What the row calls
+// another user's (the lock, a sticky folder not "of ours") is the test's user's, or nobody's when the
+// child runs as the test's user. Gives why the row cannot run here, or nothing.
+QString chooseUsers(const QString &kind, bool unprivileged, User *child, User *other) {
     const bool root = ::geteuid() == 0;
-    if (!root && (kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"))))
+    const bool others =
+        kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
+    if (!root && others)
         return QStringLiteral("only root can leave a lock or a folder of another user");
+    if (root && others && !unprivileged && !fixtures::nobodyIds(&other->uid, &other->gid))
+        return QStringLiteral("there is no user nobody to own the lock or the folder");
     if (!unprivileged || !root)
         return {};
     if (!fixtures::nobodyIds(&child->uid, &child->gid))
@@ -167,8 +159,9 @@ QString chooseChild(const QString &kind, bool unprivileged, User *child) {
 
 // A folder for a row about the lock: a settings file that says firstStart=0 (so the first-start
 // notice shows only when it is not read) and, by `kind`, locks beside it. The folder and everything
-// in it are given to `child`, but for a lock "of another user" and a sticky folder not "of ours".
-void setUpLocks(const QString &folder, const QString &kind, const User &child) {
+// in it are given to `child`, but for a lock "of another user" and a sticky folder not "of ours",
+// which are `other`'s.
+void setUpLocks(const QString &folder, const QString &kind, const User &child, const User &other) {
     const QByteArray folderName = QFile::encodeName(folder);
     const QString lock = QDir(folder).filePath(QStringLiteral("setting.ini.lock"));
     const QByteArray lockName = QFile::encodeName(lock);
@@ -180,7 +173,9 @@ void setUpLocks(const QString &folder, const QString &kind, const User &child) {
     if (kind == QLatin1String("dangling lock"))
         QCOMPARE(::symlink("nowhere", lockName.constData()), 0);
     if (kind.contains(QLatin1String("stale lock")))
-        makeStaleLock(lock);
+        fixtures::makeStaleLock(lock, kind.contains(QLatin1String("8 KiB"))        ? 8 * 1024
+                                      : kind.contains(QLatin1String("4096 bytes")) ? 4096
+                                                                                   : 0);
     if (kind.contains(QLatin1String("fifo .rmlock")))
         QCOMPARE(::mkfifo(QFile::encodeName(rmlock).constData(), 0644), 0);
     if (kind == QLatin1String("sparse lock"))
@@ -194,16 +189,35 @@ void setUpLocks(const QString &folder, const QString &kind, const User &child) {
     if (kind.contains(QLatin1String("read-only stale lock")))
         QCOMPARE(::chmod(lockName.constData(), 0444), 0);
     if (kind.contains(QLatin1String("another user's"))) {
-        QCOMPARE(::chown(lockName.constData(), ::geteuid(), ::getegid()), 0);
+        QCOMPARE(::chown(lockName.constData(), other.uid, other.gid), 0);
         QCOMPARE(::chmod(lockName.constData(), 0666), 0);
     }
     if (kind.contains(QLatin1String("read-only folder")))
         QCOMPARE(::chmod(folderName.constData(), 0555), 0);
     if (kind.contains(QLatin1String("sticky folder"))) {
         if (!kind.contains(QLatin1String("of ours")))
-            QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+            QCOMPARE(::chown(folderName.constData(), other.uid, other.gid), 0);
         QCOMPARE(::chmod(folderName.constData(), 01777), 0);
     }
+}
+
+// Sets or clears a folder's append-only flag (chattr +a); gives why it cannot, or nothing.
+QString setAppendOnly(const QString &folder, bool on) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("the folder cannot be opened");
+    int flags = 0;
+    QString why;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        why = QStringLiteral("the file system has no append-only flag");
+    } else {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            why = errno == EPERM ? QStringLiteral("this user may not mark a folder append-only")
+                                 : QStringLiteral("the file system has no append-only flag");
+    }
+    ::close(fd);
+    return why;
 }
 
 } // namespace
@@ -217,6 +231,8 @@ private slots:
     void refusedSettingsFile();
     void clearableStaleLock_data();
     void clearableStaleLock();
+    void staleLockQtCannotClear_data();
+    void staleLockQtCannotClear();
     void linkToASettingsFileIsFollowed();
     void pluginsAreShippedBesideTheExecutable();
 
@@ -316,6 +332,8 @@ void TestStartup::refusedSettingsFile_data() {
         << "stale lock, read-only folder" << lockRefused("setting.ini.lock", "无法删除") << true;
     QTest::newRow("another user's stale lock in a sticky folder")
         << "another user's stale lock, sticky folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    QTest::newRow("stale lock of 8 KiB")
+        << "stale lock of 8 KiB" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("sparse 8 GiB lock, no line end")
         << "sparse lock" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("stale lock file, sparse 8 GiB lock of it")
@@ -330,7 +348,8 @@ void TestStartup::refusedSettingsFile() {
     QFETCH(QString, line);
     QFETCH(bool, unprivileged);
     User child;
-    const QString skip = chooseChild(kind, unprivileged, &child);
+    User other;
+    const QString skip = chooseUsers(kind, unprivileged, &child, &other);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
     QTemporaryDir dir;
@@ -361,7 +380,7 @@ void TestStartup::refusedSettingsFile() {
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\n"
                                     "recentDir=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n"));
     if (kind.contains(QLatin1String("lock"))) {
-        setUpLocks(dir.path(), kind, child);
+        setUpLocks(dir.path(), kind, child, other);
         if (QTest::currentTestFailed())
             return;
     }
@@ -392,6 +411,9 @@ void TestStartup::clearableStaleLock_data() {
     QTest::newRow("another user's, in a sticky folder of ours")
         << "another user's stale lock, sticky folder of ours" << true;
     QTest::newRow("ours, in another user's sticky folder") << "stale lock, sticky folder" << true;
+    QTest::newRow("another user's, in another user's sticky folder, started as root")
+        << "another user's stale lock, sticky folder" << false;
+    QTest::newRow("ours, of exactly 4 KiB") << "stale lock of 4096 bytes" << false;
 }
 
 // A stale lock that the program may open for writing and remove is Qt's to clear, as ever: the start
@@ -400,12 +422,13 @@ void TestStartup::clearableStaleLock() {
     QFETCH(QString, kind);
     QFETCH(bool, unprivileged);
     User child;
-    const QString skip = chooseChild(kind, unprivileged, &child);
+    User other;
+    const QString skip = chooseUsers(kind, unprivileged, &child, &other);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    setUpLocks(dir.path(), kind, child);
+    setUpLocks(dir.path(), kind, child, other);
     if (QTest::currentTestFailed())
         return;
     const QString settings = dir.filePath(QStringLiteral("setting.ini"));
@@ -425,6 +448,67 @@ void TestStartup::clearableStaleLock() {
     QSettings ini(settings, QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
     QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
+}
+
+void TestStartup::staleLockQtCannotClear_data() {
+    QTest::addColumn<QString>("kind");
+    // Any process that may read the lock (Qt makes it 0644) may hold a file lock on it.
+    QTest::newRow("a reader holds file locks on it, all along") << "stale lock, held";
+    QTest::newRow("in an append-only folder") << "stale lock, append-only folder";
+}
+
+// A stale lock that passes the checks at start, but that Qt can never remove: the start reads the
+// settings, gives up writing them back after about a second, says so on one line, and leaves the
+// file and the lock as they were. Only Qt's own ".rmlock" stays where Qt cannot remove it either.
+void TestStartup::staleLockQtCannotClear() {
+    QFETCH(QString, kind);
+    const bool appendOnly = kind.contains(QLatin1String("append-only"));
+    if (appendOnly && ::geteuid() != 0)
+        QSKIP("only root may mark a folder append-only");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    setUpLocks(dir.path(), kind, User{}, User{});
+    if (QTest::currentTestFailed())
+        return;
+    const QString lock = dir.filePath(QStringLiteral("setting.ini.lock"));
+    std::optional<fixtures::LockHolder> holder;
+    if (kind.contains(QLatin1String("held"))) {
+        holder.emplace(lock);
+        QVERIFY(holder->holding());
+    }
+    // Cleared again before the folder is removed, whatever happens.
+    const auto cleared = qScopeGuard([&] {
+        if (appendOnly)
+            setAppendOnly(dir.path(), false);
+    });
+    if (appendOnly) {
+        const QString why = setAppendOnly(dir.path(), true);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    const QStringList before = describeAll(dir.path());
+
+    const Run started = run(dir.path());
+    QVERIFY2(
+        started.status == 0,
+        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+    // The file was read: it says firstStart=0.
+    QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
+    QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    QStringList lines = settingsLines(started.err);
+    // Qt says of itself that its ".rmlock" stays.
+    if (appendOnly)
+        lines.removeIf([](const QString &line) {
+            return line.startsWith(QLatin1String("Could not remove our own lock file"));
+        });
+    QCOMPARE(lines, QStringList{QStringLiteral(
+                        "setting.ini.lock 被占用且无法清除，本次未写入 setting.ini，设置只保存在内存中")});
+    QStringList after = describeAll(dir.path());
+    if (appendOnly)
+        after.removeIf([](const QString &entry) {
+            return entry.startsWith(QLatin1String("setting.ini.lock.rmlock: "));
+        });
+    QCOMPARE(after, before);
 }
 
 // A link to a regular file is the settings file: read through it, and written to its target while
