@@ -231,8 +231,8 @@ private slots:
     void refusedSettingsFile();
     void clearableStaleLock_data();
     void clearableStaleLock();
-    void staleLockQtCannotClear_data();
-    void staleLockQtCannotClear();
+    void writeGivenUp_data();
+    void writeGivenUp();
     void linkToASettingsFileIsFollowed();
     void pluginsAreShippedBesideTheExecutable();
 
@@ -450,37 +450,53 @@ void TestStartup::clearableStaleLock() {
     QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
 }
 
-void TestStartup::staleLockQtCannotClear_data() {
+void TestStartup::writeGivenUp_data() {
+    const QString busy =
+        QStringLiteral("setting.ini.lock 被占用且无法清除，本次未写入 setting.ini，设置只保存在内存中");
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("unprivileged"); // the child runs as "nobody" when the test runs as root
     // Any process that may read the lock (Qt makes it 0644) may hold a file lock on it.
-    QTest::newRow("a reader holds file locks on it, all along") << "stale lock, held";
-    QTest::newRow("in an append-only folder") << "stale lock, append-only folder";
+    QTest::newRow("stale lock a reader holds file locks on, all along")
+        << "stale lock, held" << busy << false;
+    QTest::newRow("stale lock in an append-only folder") << "stale lock, append-only folder" << busy << false;
+    QTest::newRow("no lock, in a folder we may not write")
+        << "read-only folder"
+        << QStringLiteral("setting.ini.lock 无法创建，本次未写入 setting.ini，设置只保存在内存中") << true;
 }
 
-// A stale lock that passes the checks at start, but that Qt can never remove: the start reads the
-// settings, gives up writing them back after about a second, says so on one line, and leaves the
-// file and the lock as they were. Only Qt's own ".rmlock" stays where Qt cannot remove it either.
-void TestStartup::staleLockQtCannotClear() {
+// Qt's lock is not to be had, though the checks at start found nothing to refuse: a stale lock Qt
+// can never remove, or none and no way to make one. The start reads the settings, gives up writing
+// them back (after about a second when there is a lock), says so on one line, and leaves the file and
+// the lock as they were. Only Qt's own ".rmlock" stays where Qt cannot remove it either.
+void TestStartup::writeGivenUp() {
     QFETCH(QString, kind);
+    QFETCH(QString, line);
+    QFETCH(bool, unprivileged);
     const bool appendOnly = kind.contains(QLatin1String("append-only"));
     if (appendOnly && ::geteuid() != 0)
         QSKIP("only root may mark a folder append-only");
+    User child;
+    User other;
+    const QString skip = chooseUsers(kind, unprivileged, &child, &other);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    setUpLocks(dir.path(), kind, User{}, User{});
-    if (QTest::currentTestFailed())
-        return;
-    const QString lock = dir.filePath(QStringLiteral("setting.ini.lock"));
-    std::optional<fixtures::LockHolder> holder;
-    if (kind.contains(QLatin1String("held"))) {
-        holder.emplace(lock);
-        QVERIFY(holder->holding());
-    }
-    // Cleared again before the folder is removed, whatever happens.
-    const auto cleared = qScopeGuard([&] {
+    // Writable and no longer append-only again before the folder is removed, whatever happens.
+    const auto removable = qScopeGuard([&] {
         if (appendOnly)
             setAppendOnly(dir.path(), false);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     });
+    setUpLocks(dir.path(), kind, child, other);
+    if (QTest::currentTestFailed())
+        return;
+    std::optional<fixtures::LockHolder> holder;
+    if (kind.contains(QLatin1String("held"))) {
+        holder.emplace(dir.filePath(QStringLiteral("setting.ini.lock")));
+        QVERIFY(holder->holding());
+    }
     if (appendOnly) {
         const QString why = setAppendOnly(dir.path(), true);
         if (!why.isEmpty())
@@ -488,7 +504,7 @@ void TestStartup::staleLockQtCannotClear() {
     }
     const QStringList before = describeAll(dir.path());
 
-    const Run started = run(dir.path());
+    const Run started = run(dir.path(), child);
     QVERIFY2(
         started.status == 0,
         qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
@@ -496,18 +512,17 @@ void TestStartup::staleLockQtCannotClear() {
     QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
     QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
     QStringList lines = settingsLines(started.err);
-    // Qt says of itself that its ".rmlock" stays.
-    if (appendOnly)
-        lines.removeIf([](const QString &line) {
-            return line.startsWith(QLatin1String("Could not remove our own lock file"));
-        });
-    QCOMPARE(lines, QStringList{QStringLiteral(
-                        "setting.ini.lock 被占用且无法清除，本次未写入 setting.ini，设置只保存在内存中")});
     QStringList after = describeAll(dir.path());
-    if (appendOnly)
+    // Qt says of itself that its ".rmlock" stays.
+    if (appendOnly) {
+        lines.removeIf([](const QString &text) {
+            return text.startsWith(QLatin1String("Could not remove our own lock file"));
+        });
         after.removeIf([](const QString &entry) {
             return entry.startsWith(QLatin1String("setting.ini.lock.rmlock: "));
         });
+    }
+    QCOMPARE(lines, QStringList{line});
     QCOMPARE(after, before);
 }
 
