@@ -131,37 +131,49 @@ struct User {
     gid_t gid = ::getegid();
 };
 
-// Chooses the user a row's child runs as: "nobody" when the row asks for it and the test runs as
-// root (only then are permission refusals real), otherwise the test's own user. What the row calls
-// another user's (the lock, a sticky folder not "of ours") is the test's user's, or nobody's when the
-// child runs as the test's user. Gives why the row cannot run here, or nothing.
-QString chooseUsers(const QString &kind, bool unprivileged, User *child, User *other) {
+// The users of a row: the one its child runs as, "nobody" when the row asks for it and the test runs
+// as root (only then are permission refusals real), otherwise the test's own user; and the one whose
+// is what the row calls another user's (the lock, a sticky folder not "of ours"), the test's own user,
+// or nobody when the child runs as the test's user.
+struct Users {
+    User child;
+    User other;
+    QString skip; // why the row cannot run here, or nothing
+};
+
+Users chooseUsers(const QString &kind, bool unprivileged) {
+    Users users;
+    const auto cannot = [&users](const char *why) {
+        users.skip = QString::fromLatin1(why);
+        return users;
+    };
     const bool root = ::geteuid() == 0;
-    const bool others =
-        kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
+    const bool others = kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
     if (!root && others)
-        return QStringLiteral("only root can leave a lock or a folder of another user");
-    if (root && others && !unprivileged && !fixtures::nobodyIds(&other->uid, &other->gid))
-        return QStringLiteral("there is no user nobody to own the lock or the folder");
+        return cannot("only root can leave a lock or a folder of another user");
+    if (root && others && !unprivileged && !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
+        return cannot("there is no user nobody to own the lock or the folder");
     if (!unprivileged || !root)
-        return {};
-    if (!fixtures::nobodyIds(&child->uid, &child->gid))
-        return QStringLiteral("there is no user nobody to start the program as");
+        return users;
+    if (!fixtures::nobodyIds(&users.child.uid, &users.child.gid))
+        return cannot("there is no user nobody to start the program as");
     fixtures::AsNobody nobody;
     const auto reaches = [](const QByteArray &path, int mode) {
         return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
     };
     if (!nobody.active() || !reaches(VELMORA_PROBE, X_OK) ||
         !reaches(QFile::encodeName(QDir::tempPath()), X_OK))
-        return QStringLiteral("the probe or the temporary folder is out of reach of the user nobody");
-    return {};
+        return cannot("the probe or the temporary folder is out of reach of the user nobody");
+    return users;
 }
 
 // A folder for a row about the lock: a settings file that says firstStart=0 (so the first-start
 // notice shows only when it is not read) and, by `kind`, locks beside it. The folder and everything
-// in it are given to `child`, but for a lock "of another user" and a sticky folder not "of ours",
-// which are `other`'s.
-void setUpLocks(const QString &folder, const QString &kind, const User &child, const User &other) {
+// in it are given to the child's user, but for a lock "of another user" and a sticky folder not "of
+// ours", which are the other user's.
+void setUpLocks(const QString &folder, const QString &kind, const Users &users) {
+    const User &child = users.child;
+    const User &other = users.other;
     const QByteArray folderName = QFile::encodeName(folder);
     const QString lock = QDir(folder).filePath(QStringLiteral("setting.ini.lock"));
     const QByteArray lockName = QFile::encodeName(lock);
@@ -347,11 +359,9 @@ void TestStartup::refusedSettingsFile() {
     QFETCH(QString, kind);
     QFETCH(QString, line);
     QFETCH(bool, unprivileged);
-    User child;
-    User other;
-    const QString skip = chooseUsers(kind, unprivileged, &child, &other);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    const Users users = chooseUsers(kind, unprivileged);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // A read-only folder is made writable again, so it can be removed.
@@ -380,7 +390,7 @@ void TestStartup::refusedSettingsFile() {
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\n"
                                     "recentDir=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n"));
     if (kind.contains(QLatin1String("lock"))) {
-        setUpLocks(dir.path(), kind, child, other);
+        setUpLocks(dir.path(), kind, users);
         if (QTest::currentTestFailed())
             return;
     }
@@ -389,7 +399,7 @@ void TestStartup::refusedSettingsFile() {
     const QStringList beforeAll = describeAll(dir.path());
 
     for (int start = 1; start <= 2; ++start) {
-        const Run started = run(dir.path(), child);
+        const Run started = run(dir.path(), users.child);
         QVERIFY2(started.status == 0, qPrintable(QStringLiteral("start %1 ended with %2\n%3%4")
                                                      .arg(start)
                                                      .arg(started.status)
@@ -421,20 +431,18 @@ void TestStartup::clearableStaleLock_data() {
 void TestStartup::clearableStaleLock() {
     QFETCH(QString, kind);
     QFETCH(bool, unprivileged);
-    User child;
-    User other;
-    const QString skip = chooseUsers(kind, unprivileged, &child, &other);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    const Users users = chooseUsers(kind, unprivileged);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    setUpLocks(dir.path(), kind, child, other);
+    setUpLocks(dir.path(), kind, users);
     if (QTest::currentTestFailed())
         return;
     const QString settings = dir.filePath(QStringLiteral("setting.ini"));
     const QString before = describe(settings);
 
-    const Run started = run(dir.path(), child);
+    const Run started = run(dir.path(), users.child);
     QVERIFY2(
         started.status == 0,
         qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
@@ -444,7 +452,7 @@ void TestStartup::clearableStaleLock() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
     QVERIFY(describe(settings) != before);
     // Written anew by the child, as the user it ran as.
-    QCOMPARE(QFileInfo(settings).ownerId(), child.uid);
+    QCOMPARE(QFileInfo(settings).ownerId(), users.child.uid);
     QSettings ini(settings, QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
     QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
@@ -476,11 +484,9 @@ void TestStartup::writeGivenUp() {
     const bool appendOnly = kind.contains(QLatin1String("append-only"));
     if (appendOnly && ::geteuid() != 0)
         QSKIP("only root may mark a folder append-only");
-    User child;
-    User other;
-    const QString skip = chooseUsers(kind, unprivileged, &child, &other);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    const Users users = chooseUsers(kind, unprivileged);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Writable and no longer append-only again before the folder is removed, whatever happens.
@@ -489,7 +495,7 @@ void TestStartup::writeGivenUp() {
             setAppendOnly(dir.path(), false);
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     });
-    setUpLocks(dir.path(), kind, child, other);
+    setUpLocks(dir.path(), kind, users);
     if (QTest::currentTestFailed())
         return;
     std::optional<fixtures::LockHolder> holder;
@@ -504,7 +510,7 @@ void TestStartup::writeGivenUp() {
     }
     const QStringList before = describeAll(dir.path());
 
-    const Run started = run(dir.path(), child);
+    const Run started = run(dir.path(), users.child);
     QVERIFY2(
         started.status == 0,
         qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
