@@ -148,7 +148,8 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
         return users;
     };
     const bool root = ::geteuid() == 0;
-    const bool others = kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
+    const bool others =
+        kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
     if (!root && others)
         return cannot("only root can leave a lock or a folder of another user");
     if (root && others && !unprivileged && !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
@@ -250,6 +251,7 @@ private slots:
 
 private:
     static Run run(const QString &folder, const User &user = {});
+    static Run runReadingTheFile(const QString &folder, const User &user);
 };
 
 Run TestStartup::run(const QString &folder, const User &user) {
@@ -278,6 +280,21 @@ Run TestStartup::run(const QString &folder, const User &user) {
     return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
             QString::fromUtf8(probe.readAllStandardOutput()),
             QString::fromUtf8(probe.readAllStandardError())};
+}
+
+// A start in a folder whose settings file says firstStart=0: it ends well, with the window and without
+// the first-start notice, as only a start that read the file does.
+Run TestStartup::runReadingTheFile(const QString &folder, const User &user) {
+    const Run started = run(folder, user);
+    [&] {
+        QVERIFY2(
+            started.status == 0,
+            qPrintable(
+                QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+        QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
+        QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    }();
+    return started;
 }
 
 void TestStartup::firstAndSecondStart() {
@@ -442,12 +459,9 @@ void TestStartup::clearableStaleLock() {
     const QString settings = dir.filePath(QStringLiteral("setting.ini"));
     const QString before = describe(settings);
 
-    const Run started = run(dir.path(), users.child);
-    QVERIFY2(
-        started.status == 0,
-        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
-    QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
-    QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    const Run started = runReadingTheFile(dir.path(), users.child);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(settingsLines(started.err), QStringList());
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
     QVERIFY(describe(settings) != before);
@@ -510,13 +524,9 @@ void TestStartup::writeGivenUp() {
     }
     const QStringList before = describeAll(dir.path());
 
-    const Run started = run(dir.path(), users.child);
-    QVERIFY2(
-        started.status == 0,
-        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
-    // The file was read: it says firstStart=0.
-    QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
-    QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    const Run started = runReadingTheFile(dir.path(), users.child);
+    if (QTest::currentTestFailed())
+        return;
     QStringList lines = settingsLines(started.err);
     QStringList after = describeAll(dir.path());
     // Qt says of itself that its ".rmlock" stays.
