@@ -219,6 +219,7 @@ std::optional<std::string> writeRefusal(const QSettings &file) {
         lock.unlock();
         return std::nullopt;
     }
+    // Where no lock can be made (a folder not writable to us), QSettings would write nothing either.
     const char *why = lock.error() == QLockFile::LockFailedError ? "被占用且无法清除" : "无法创建";
     return shownName(name) + " " + why + "，本次未写入 " + shownName(file.fileName()) +
            "，设置只保存在内存中";
