@@ -4,6 +4,8 @@
 #include "common/serialised_value.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <cerrno>
 #include <cmath>
@@ -195,6 +197,34 @@ std::optional<std::string> refusal() {
     return std::nullopt;
 }
 
+// QSettings takes its lock without a time-out and with Qt's default stale time; ours is the same lock
+// with a bound on the wait.
+constexpr int STALE_LOCK_TIME_MS = 30 * 1000;
+constexpr int LOCK_WAIT_MS = 1000;
+
+// A file as a line names it: bare in the working directory, as the others are, else in full.
+std::string shownName(const QString &path) {
+    const QFileInfo info(path);
+    return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
+}
+
+// Why `file` may not be written now, or nothing. A stale lock Qt cannot clear (another process holds a
+// file lock on it, a folder that only grows, a file system without file locks) would hold QSettings'
+// own lock for good, so the same lock is tried here for about a second and given back at once.
+std::optional<std::string> writeRefusal(const QSettings &file) {
+    const QString name = file.fileName() + QStringLiteral(".lock");
+    QLockFile lock(name);
+    lock.setStaleLockTime(STALE_LOCK_TIME_MS);
+    if (lock.tryLock(LOCK_WAIT_MS)) {
+        lock.unlock();
+        return std::nullopt;
+    }
+    // Where no lock can be made (a folder not writable to us), QSettings would write nothing either.
+    const char *why = lock.error() == QLockFile::LockFailedError ? "被占用且无法清除" : "无法创建";
+    return shownName(name) + " " + why + "，本次未写入 " + shownName(file.fileName()) +
+           "，设置只保存在内存中";
+}
+
 QVariant defaultOf(const Settings::Table &table, const QString &name) {
     for (const auto &entry : table)
         if (entry.first == name)
@@ -219,8 +249,9 @@ Settings::Settings() {
     const auto stored = [&](int key, const QVariant &fallback) {
         return why ? fallback : conf()->value(keys.at(key).second, fallback);
     };
-    setValue(QStringLiteral("recentDir"), stored(0, QDir::currentPath()));
-    setValue(QStringLiteral("firstStart"), stored(1, 1));
+    store(QStringLiteral("recentDir"), stored(0, QDir::currentPath()));
+    store(QStringLiteral("firstStart"), stored(1, 1));
+    write({QStringLiteral("recentDir"), QStringLiteral("firstStart")});
 }
 
 Settings::~Settings() = default;
@@ -233,6 +264,11 @@ QVariant Settings::value(const QString &name) const {
 }
 
 void Settings::setValue(const QString &name, const QVariant &value) {
+    if (store(name, value))
+        write({name});
+}
+
+bool Settings::store(const QString &name, const QVariant &value) {
     QVariant result;
     if (name == QLatin1String("recentDir")) {
         result = value;
@@ -280,7 +316,7 @@ void Settings::setValue(const QString &name, const QVariant &value) {
         result = value;
     } else {
         std::cout << "key='" << name.toStdString() << "'错误" << std::endl;
-        return;
+        return false;
     }
 
     if (name == QLatin1String("conf")) {
@@ -291,16 +327,29 @@ void Settings::setValue(const QString &name, const QVariant &value) {
         m_inMemory = false;
     }
     m_values.insert(name, result);
+    return true;
+}
 
-    for (const auto &key : key_section()) {
-        if (key.first != name || m_inMemory)
-            continue;
-        // Stored first, then written, so a `conf` that is no QSettings fails only the write.
-        QSettings *file = conf();
-        if (!file)
-            throw AttributeError(QStringLiteral("conf has no attribute 'setValue'"));
-        file->setValue(key.second, result);
+void Settings::write(const QStringList &names) {
+    KeySection keys;
+    for (const auto &key : key_section())
+        if (names.contains(key.first))
+            keys << key;
+    if (keys.isEmpty() || m_inMemory)
+        return;
+    // Stored first, then written, so a `conf` that is no QSettings fails only the write.
+    QSettings *file = conf();
+    if (!file)
+        throw AttributeError(QStringLiteral("conf has no attribute 'setValue'"));
+    // A refused write hands QSettings nothing: a change it held would be written later (from the event
+    // loop, or when it is deleted) under the lock it takes without a time-out.
+    if (const auto why = writeRefusal(*file)) {
+        std::cerr << *why << std::endl;
+        return;
     }
+    for (const auto &key : keys)
+        file->setValue(key.second, m_values.value(key.first));
+    file->sync();
 }
 
 QString Settings::recentDir() const {

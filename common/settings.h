@@ -5,13 +5,16 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
 class QSettings;
 
 // The program's persistent settings: named values held in memory, of which `recentDir` and `firstStart`
-// are mirrored into "setting.ini" (INI format, working directory) on every assignment.
+// are written to "setting.ini" (INI format, working directory) at once on every assignment. Each write
+// first tries Qt's lock beside the file for about a second; when it is not to be had, the file is left
+// alone, one line on standard error says so, and the value lives in memory for this run only.
 class Settings {
 public:
     // Name to value, in a fixed order (a QMap would sort the names).
@@ -19,13 +22,13 @@ public:
     // Setting name to its "Group/key" name in the file.
     using KeySection = QList<QPair<QString, QString>>;
 
-    // Reads "setting.ini" in the current directory and writes both keys back. When the name is taken
-    // by something that is not a regular file, by a file over 1 MiB or by one in which a value is a
-    // serialised Qt object, or when Qt's lock file beside it ("setting.ini.lock", or the ".rmlock" of
-    // it) would stop the start (not a regular file, over 4 KiB, or one this process cannot open for
-    // writing or remove), the file is left untouched: one line on standard error says why, and the
-    // defaults are kept in memory only (`conf` is no QSettings then, and assignments reach no file
-    // until another `conf` is assigned).
+    // Reads "setting.ini" in the current directory and writes both keys back, with one try of the lock.
+    // When the name is taken by something that is not a regular file, by a file over 1 MiB or by one in
+    // which a value is a serialised Qt object, or when Qt's lock file beside it ("setting.ini.lock", or
+    // the ".rmlock" of it) would stop the start (not a regular file, over 4 KiB, or one this process
+    // cannot open for writing or remove), the file is left untouched: one line on standard error says
+    // why, and the defaults are kept in memory only (`conf` is no QSettings then, and assignments reach
+    // no file until another `conf` is assigned).
     Settings();
     ~Settings();
     Settings(const Settings &) = delete;
@@ -33,7 +36,7 @@ public:
 
     // The value last stored under `name`; AttributeError when nothing was ever stored there.
     QVariant value(const QString &name) const;
-    // The one setter: converts by the name's rule, stores, and hands the two file keys to `conf`.
+    // The one setter: converts by the name's rule, stores, and writes the two file keys through `conf`.
     // TypeError for a value that is neither number nor text given to parseSpeed or a timeout;
     // an unknown name only prints key='name'错误 on standard output.
     // A QSettings* stored under "conf" is owned from then on; the one it replaces is deleted.
@@ -54,6 +57,11 @@ public:
     static QMap<QString, QString> &language_codes();
 
 private:
+    // Converts and stores; false for a name the setter does not know.
+    bool store(const QString &name, const QVariant &value);
+    // Writes those of `names` that are file keys, their stored values, through `conf` and at once.
+    void write(const QStringList &names);
+
     QHash<QString, QVariant> m_values;
     std::unique_ptr<QSettings> m_conf;
     // The settings file was refused at construction: the file keys live in memory only.

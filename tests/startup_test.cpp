@@ -1,8 +1,12 @@
 #include "fixtures/effective_user.h"
+#include "fixtures/stale_lock.h"
 
 #include <QtTest>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -115,23 +119,6 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A lock as Qt writes it, left by a run that is over: its process is gone, and it was last written a
-// day ago.
-void makeStaleLock(const QString &path) {
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    QVERIFY(gone.waitForStarted());
-    const qint64 pid = gone.processId();
-    QVERIFY(gone.waitForFinished());
-    QFile lock(path);
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    const QByteArray content = QByteArray::number(pid) + "\nvelmora\n" +
-                               QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
-                               '\n' + QSysInfo::bootUniqueId() + '\n';
-    QCOMPARE(lock.write(content), content.size());
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-}
-
 // A file of 8 GiB with no line end, that takes no space.
 void makeSparseFile(const QString &path) {
     QFile file(path);
@@ -144,31 +131,50 @@ struct User {
     gid_t gid = ::getegid();
 };
 
-// Chooses the user a row's child runs as: "nobody" when the row asks for it and the test runs as
-// root (only then are permission refusals real), otherwise the test's own user. Gives why the row
-// cannot run here, or nothing.
-QString chooseChild(const QString &kind, bool unprivileged, User *child) {
+// The users of a row: the one its child runs as, "nobody" when the row asks for it and the test runs
+// as root (only then are permission refusals real), otherwise the test's own user; and the one whose
+// is what the row calls another user's (the lock, a sticky folder not "of ours"), the test's own user,
+// or nobody when the child runs as the test's user.
+struct Users {
+    User child;
+    User other;
+    QString skip; // why the row cannot run here, or nothing
+};
+
+Users chooseUsers(const QString &kind, bool unprivileged) {
+    Users users;
+    const auto cannot = [&users](const char *why) {
+        users.skip = QString::fromLatin1(why);
+        return users;
+    };
     const bool root = ::geteuid() == 0;
-    if (!root && (kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"))))
-        return QStringLiteral("only root can leave a lock or a folder of another user");
+    const bool others =
+        kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
+    if (!root && others)
+        return cannot("only root can leave a lock or a folder of another user");
+    if (root && others && !unprivileged && !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
+        return cannot("there is no user nobody to own the lock or the folder");
     if (!unprivileged || !root)
-        return {};
-    if (!fixtures::nobodyIds(&child->uid, &child->gid))
-        return QStringLiteral("there is no user nobody to start the program as");
+        return users;
+    if (!fixtures::nobodyIds(&users.child.uid, &users.child.gid))
+        return cannot("there is no user nobody to start the program as");
     fixtures::AsNobody nobody;
     const auto reaches = [](const QByteArray &path, int mode) {
         return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
     };
     if (!nobody.active() || !reaches(VELMORA_PROBE, X_OK) ||
         !reaches(QFile::encodeName(QDir::tempPath()), X_OK))
-        return QStringLiteral("the probe or the temporary folder is out of reach of the user nobody");
-    return {};
+        return cannot("the probe or the temporary folder is out of reach of the user nobody");
+    return users;
 }
 
 // A folder for a row about the lock: a settings file that says firstStart=0 (so the first-start
 // notice shows only when it is not read) and, by `kind`, locks beside it. The folder and everything
-// in it are given to `child`, but for a lock "of another user" and a sticky folder not "of ours".
-void setUpLocks(const QString &folder, const QString &kind, const User &child) {
+// in it are given to the child's user, but for a lock "of another user" and a sticky folder not "of
+// ours", which are the other user's.
+void setUpLocks(const QString &folder, const QString &kind, const Users &users) {
+    const User &child = users.child;
+    const User &other = users.other;
     const QByteArray folderName = QFile::encodeName(folder);
     const QString lock = QDir(folder).filePath(QStringLiteral("setting.ini.lock"));
     const QByteArray lockName = QFile::encodeName(lock);
@@ -180,7 +186,9 @@ void setUpLocks(const QString &folder, const QString &kind, const User &child) {
     if (kind == QLatin1String("dangling lock"))
         QCOMPARE(::symlink("nowhere", lockName.constData()), 0);
     if (kind.contains(QLatin1String("stale lock")))
-        makeStaleLock(lock);
+        fixtures::makeStaleLock(lock, kind.contains(QLatin1String("8 KiB"))        ? 8 * 1024
+                                      : kind.contains(QLatin1String("4096 bytes")) ? 4096
+                                                                                   : 0);
     if (kind.contains(QLatin1String("fifo .rmlock")))
         QCOMPARE(::mkfifo(QFile::encodeName(rmlock).constData(), 0644), 0);
     if (kind == QLatin1String("sparse lock"))
@@ -194,16 +202,35 @@ void setUpLocks(const QString &folder, const QString &kind, const User &child) {
     if (kind.contains(QLatin1String("read-only stale lock")))
         QCOMPARE(::chmod(lockName.constData(), 0444), 0);
     if (kind.contains(QLatin1String("another user's"))) {
-        QCOMPARE(::chown(lockName.constData(), ::geteuid(), ::getegid()), 0);
+        QCOMPARE(::chown(lockName.constData(), other.uid, other.gid), 0);
         QCOMPARE(::chmod(lockName.constData(), 0666), 0);
     }
     if (kind.contains(QLatin1String("read-only folder")))
         QCOMPARE(::chmod(folderName.constData(), 0555), 0);
     if (kind.contains(QLatin1String("sticky folder"))) {
         if (!kind.contains(QLatin1String("of ours")))
-            QCOMPARE(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+            QCOMPARE(::chown(folderName.constData(), other.uid, other.gid), 0);
         QCOMPARE(::chmod(folderName.constData(), 01777), 0);
     }
+}
+
+// Sets or clears a folder's append-only flag (chattr +a); gives why it cannot, or nothing.
+QString setAppendOnly(const QString &folder, bool on) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("the folder cannot be opened");
+    int flags = 0;
+    QString why;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        why = QStringLiteral("the file system has no append-only flag");
+    } else {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            why = errno == EPERM ? QStringLiteral("this user may not mark a folder append-only")
+                                 : QStringLiteral("the file system has no append-only flag");
+    }
+    ::close(fd);
+    return why;
 }
 
 } // namespace
@@ -217,11 +244,14 @@ private slots:
     void refusedSettingsFile();
     void clearableStaleLock_data();
     void clearableStaleLock();
+    void writeGivenUp_data();
+    void writeGivenUp();
     void linkToASettingsFileIsFollowed();
     void pluginsAreShippedBesideTheExecutable();
 
 private:
     static Run run(const QString &folder, const User &user = {});
+    static Run runReadingTheFile(const QString &folder, const User &user);
 };
 
 Run TestStartup::run(const QString &folder, const User &user) {
@@ -250,6 +280,21 @@ Run TestStartup::run(const QString &folder, const User &user) {
     return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
             QString::fromUtf8(probe.readAllStandardOutput()),
             QString::fromUtf8(probe.readAllStandardError())};
+}
+
+// A start in a folder whose settings file says firstStart=0: it ends well, with the window and without
+// the first-start notice, as only a start that read the file does.
+Run TestStartup::runReadingTheFile(const QString &folder, const User &user) {
+    const Run started = run(folder, user);
+    [&] {
+        QVERIFY2(
+            started.status == 0,
+            qPrintable(
+                QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+        QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
+        QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    }();
+    return started;
 }
 
 void TestStartup::firstAndSecondStart() {
@@ -316,6 +361,8 @@ void TestStartup::refusedSettingsFile_data() {
         << "stale lock, read-only folder" << lockRefused("setting.ini.lock", "无法删除") << true;
     QTest::newRow("another user's stale lock in a sticky folder")
         << "another user's stale lock, sticky folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    QTest::newRow("stale lock of 8 KiB")
+        << "stale lock of 8 KiB" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("sparse 8 GiB lock, no line end")
         << "sparse lock" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("stale lock file, sparse 8 GiB lock of it")
@@ -329,10 +376,9 @@ void TestStartup::refusedSettingsFile() {
     QFETCH(QString, kind);
     QFETCH(QString, line);
     QFETCH(bool, unprivileged);
-    User child;
-    const QString skip = chooseChild(kind, unprivileged, &child);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    const Users users = chooseUsers(kind, unprivileged);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // A read-only folder is made writable again, so it can be removed.
@@ -361,7 +407,7 @@ void TestStartup::refusedSettingsFile() {
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\n"
                                     "recentDir=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n"));
     if (kind.contains(QLatin1String("lock"))) {
-        setUpLocks(dir.path(), kind, child);
+        setUpLocks(dir.path(), kind, users);
         if (QTest::currentTestFailed())
             return;
     }
@@ -370,7 +416,7 @@ void TestStartup::refusedSettingsFile() {
     const QStringList beforeAll = describeAll(dir.path());
 
     for (int start = 1; start <= 2; ++start) {
-        const Run started = run(dir.path(), child);
+        const Run started = run(dir.path(), users.child);
         QVERIFY2(started.status == 0, qPrintable(QStringLiteral("start %1 ended with %2\n%3%4")
                                                      .arg(start)
                                                      .arg(started.status)
@@ -392,6 +438,9 @@ void TestStartup::clearableStaleLock_data() {
     QTest::newRow("another user's, in a sticky folder of ours")
         << "another user's stale lock, sticky folder of ours" << true;
     QTest::newRow("ours, in another user's sticky folder") << "stale lock, sticky folder" << true;
+    QTest::newRow("another user's, in another user's sticky folder, started as root")
+        << "another user's stale lock, sticky folder" << false;
+    QTest::newRow("ours, of exactly 4 KiB") << "stale lock of 4096 bytes" << false;
 }
 
 // A stale lock that the program may open for writing and remove is Qt's to clear, as ever: the start
@@ -399,32 +448,98 @@ void TestStartup::clearableStaleLock_data() {
 void TestStartup::clearableStaleLock() {
     QFETCH(QString, kind);
     QFETCH(bool, unprivileged);
-    User child;
-    const QString skip = chooseChild(kind, unprivileged, &child);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+    const Users users = chooseUsers(kind, unprivileged);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    setUpLocks(dir.path(), kind, child);
+    setUpLocks(dir.path(), kind, users);
     if (QTest::currentTestFailed())
         return;
     const QString settings = dir.filePath(QStringLiteral("setting.ini"));
     const QString before = describe(settings);
 
-    const Run started = run(dir.path(), child);
-    QVERIFY2(
-        started.status == 0,
-        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
-    QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
-    QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    const Run started = runReadingTheFile(dir.path(), users.child);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(settingsLines(started.err), QStringList());
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
     QVERIFY(describe(settings) != before);
     // Written anew by the child, as the user it ran as.
-    QCOMPARE(QFileInfo(settings).ownerId(), child.uid);
+    QCOMPARE(QFileInfo(settings).ownerId(), users.child.uid);
     QSettings ini(settings, QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
     QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
+}
+
+void TestStartup::writeGivenUp_data() {
+    const QString busy =
+        QStringLiteral("setting.ini.lock 被占用且无法清除，本次未写入 setting.ini，设置只保存在内存中");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("unprivileged"); // the child runs as "nobody" when the test runs as root
+    // Any process that may read the lock (Qt makes it 0644) may hold a file lock on it.
+    QTest::newRow("stale lock a reader holds file locks on, all along")
+        << "stale lock, held" << busy << false;
+    QTest::newRow("stale lock in an append-only folder") << "stale lock, append-only folder" << busy << false;
+    QTest::newRow("no lock, in a folder we may not write")
+        << "read-only folder"
+        << QStringLiteral("setting.ini.lock 无法创建，本次未写入 setting.ini，设置只保存在内存中") << true;
+}
+
+// Qt's lock is not to be had, though the checks at start found nothing to refuse: a stale lock Qt
+// can never remove, or none and no way to make one. The start reads the settings, gives up writing
+// them back (after about a second when there is a lock), says so on one line, and leaves the file and
+// the lock as they were. Only Qt's own ".rmlock" stays where Qt cannot remove it either.
+void TestStartup::writeGivenUp() {
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    QFETCH(bool, unprivileged);
+    const bool appendOnly = kind.contains(QLatin1String("append-only"));
+    if (appendOnly && ::geteuid() != 0)
+        QSKIP("only root may mark a folder append-only");
+    const Users users = chooseUsers(kind, unprivileged);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Writable and no longer append-only again before the folder is removed, whatever happens.
+    const auto removable = qScopeGuard([&] {
+        if (appendOnly)
+            setAppendOnly(dir.path(), false);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    });
+    setUpLocks(dir.path(), kind, users);
+    if (QTest::currentTestFailed())
+        return;
+    std::optional<fixtures::LockHolder> holder;
+    if (kind.contains(QLatin1String("held"))) {
+        holder.emplace(dir.filePath(QStringLiteral("setting.ini.lock")));
+        QVERIFY(holder->holding());
+    }
+    if (appendOnly) {
+        const QString why = setAppendOnly(dir.path(), true);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    const QStringList before = describeAll(dir.path());
+
+    const Run started = runReadingTheFile(dir.path(), users.child);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList lines = settingsLines(started.err);
+    QStringList after = describeAll(dir.path());
+    // Qt says of itself that its ".rmlock" stays.
+    if (appendOnly) {
+        lines.removeIf([](const QString &text) {
+            return text.startsWith(QLatin1String("Could not remove our own lock file"));
+        });
+        after.removeIf([](const QString &entry) {
+            return entry.startsWith(QLatin1String("setting.ini.lock.rmlock: "));
+        });
+    }
+    QCOMPARE(lines, QStringList{line});
+    QCOMPARE(after, before);
 }
 
 // A link to a regular file is the settings file: read through it, and written to its target while

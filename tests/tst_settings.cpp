@@ -1,7 +1,9 @@
 #include "common/errors.h"
 #include "common/settings.h"
+#include "fixtures/stale_lock.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,6 +32,12 @@ private:
 QString fileValue(const QString &key) {
     QSettings file(QStringLiteral("setting.ini"), QSettings::IniFormat);
     return file.value(key).toString();
+}
+
+// What is on disk now, whatever QSettings holds.
+QByteArray fileBytes(const QString &name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString &name, const QByteArray &bytes) {
@@ -137,6 +145,9 @@ private slots:
     void languageCodesIsOneMap();
     void confCanBeReplaced();
     void confThatIsNoQSettings();
+    void writesReachTheFileAtOnce();
+    void lockQtCannotClearAfterStart_data();
+    void lockQtCannotClearAfterStart();
     void theOneInstance();
 
 private:
@@ -721,6 +732,96 @@ void TestSettings::confThatIsNoQSettings() {
     // Names without a file key are unaffected.
     settings.setValue(QStringLiteral("parseSpeed"), 0.2);
     QCOMPARE(settings.value(QStringLiteral("parseSpeed")), QVariant(0.2));
+}
+
+// Every write is on disk when the setter returns: nothing is left for Qt to write later, from the
+// event loop or at exit, where it would wait on its lock without end.
+void TestSettings::writesReachTheFileAtOnce() {
+    Settings settings;
+    QVERIFY(fileBytes(QStringLiteral("setting.ini")).contains("[Others]\nfirstStart=1\n"));
+    QVERIFY(fileBytes(QStringLiteral("setting.ini"))
+                .contains("\nrecentDir=" + QDir::currentPath().toUtf8() + '\n'));
+    settings.setFirstStart(0);
+    QVERIFY(fileBytes(QStringLiteral("setting.ini")).contains("[Others]\nfirstStart=0\n"));
+    settings.setRecentDir(QStringLiteral("/chosen"));
+    QVERIFY(fileBytes(QStringLiteral("setting.ini")).contains("[Recent]\nrecentDir=/chosen\n"));
+    settings.setValue(QStringLiteral("conf"),
+                      QVariant::fromValue(new QSettings(QStringLiteral("other.ini"), QSettings::IniFormat)));
+    settings.setFirstStart(1);
+    QCOMPARE(fileBytes(QStringLiteral("other.ini")), QByteArray("[Others]\nfirstStart=1\n"));
+}
+
+void TestSettings::lockQtCannotClearAfterStart_data() {
+    QTest::addColumn<QString>("file"); // the file `conf` writes
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<QVariant>("next");
+    QTest::addColumn<QByteArray>("written"); // in the file after the next write
+    QTest::newRow("first-start flag, when the notice is closed")
+        << "setting.ini"
+        << "firstStart" << QVariant(0) << QVariant(0) << QByteArray("\nfirstStart=0\n");
+    QTest::newRow("folder chosen in the file dialog")
+        << "setting.ini"
+        << "recentDir" << QVariant(QStringLiteral("/chosen")) << QVariant(QStringLiteral("/chosen/again"))
+        << QByteArray("\nrecentDir=/chosen/again\n");
+    QTest::newRow("settings object assigned later")
+        << "other.ini"
+        << "firstStart" << QVariant(0) << QVariant(0) << QByteArray("\nfirstStart=0\n");
+}
+
+// A stale lock that Qt cannot clear (another process holds a file lock on it) made after the settings
+// were read, as another user may in a shared folder: the write gives up after about a second, says so,
+// and leaves the file and the lock alone; the value lives on in memory. Once Qt may clear the lock
+// again, the next write is made. Nothing is left for the event loop or the end either.
+void TestSettings::lockQtCannotClearAfterStart() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(QVariant, refused);
+    QFETCH(QVariant, next);
+    QFETCH(QByteArray, written);
+    const QString lock = file + QStringLiteral(".lock");
+    CoutCapture err(std::cerr);
+    auto settings = std::make_unique<Settings>();
+    if (file != QLatin1String("setting.ini"))
+        settings->setValue(QStringLiteral("conf"),
+                           QVariant::fromValue(new QSettings(file, QSettings::IniFormat)));
+    fixtures::makeStaleLock(lock);
+    if (QTest::currentTestFailed())
+        return;
+    const QString before = describe(file);
+    const QStringList beforeEntries = entries();
+    auto holder = std::make_unique<fixtures::LockHolder>(lock);
+    QVERIFY(holder->holding());
+
+    QElapsedTimer timer;
+    timer.start();
+    settings->setValue(name, refused);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const QString line =
+        QStringLiteral("%1 被占用且无法清除，本次未写入 %2，设置只保存在内存中\n").arg(lock, file);
+    QCOMPARE(err.text(), line);
+    QCOMPARE(settings->value(name), refused);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(describe(file), before);
+    QCOMPARE(entries(), beforeEntries);
+
+    holder.reset();
+    settings->setValue(name, next);
+    QCOMPARE(err.text(), line);
+    QVERIFY2(fileBytes(file).contains(written), fileBytes(file).constData());
+    QVERIFY(!QFileInfo::exists(lock));
+
+    // What was written is all there was to write: with the lock held again, the end waits on nothing.
+    fixtures::makeStaleLock(lock);
+    holder = std::make_unique<fixtures::LockHolder>(lock);
+    QVERIFY(holder->holding());
+    const QString after = describe(file);
+    timer.restart();
+    QCoreApplication::sendPostedEvents();
+    settings.reset();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(describe(file), after);
+    QCOMPARE(err.text(), line);
 }
 
 void TestSettings::theOneInstance() {

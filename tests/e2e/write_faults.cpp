@@ -82,6 +82,9 @@ int child_write(const QStringList &args) {
 int child_hack(int argc, char **argv, const QStringList &args) {
     if (args.isEmpty())
         return 100;
+    // A link is swapped in for the press alone: the load writes the settings, and flushes them, too.
+    const QByteArray swap = qgetenv("VELMORA_SWAP_LINK");
+    qunsetenv("VELMORA_SWAP_LINK");
     QApplication app(argc, argv);
     fixtures::ModalCatcher catcher;
     MainWidget main;
@@ -119,6 +122,8 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     }
     if (limit > 0)
         limit_file_size(limit);
+    if (!swap.isEmpty())
+        qputenv("VELMORA_SWAP_LINK", swap);
     say("go");
     for (int press = 0; press < presses; ++press) {
         if (press > 0)
