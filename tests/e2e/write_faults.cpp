@@ -82,9 +82,16 @@ int child_write(const QStringList &args) {
 int child_hack(int argc, char **argv, const QStringList &args) {
     if (args.isEmpty())
         return 100;
-    // A link is swapped in for the press alone: the load writes the settings, and flushes them, too.
-    const QByteArray swap = qgetenv("VELMORA_SWAP_LINK");
-    qunsetenv("VELMORA_SWAP_LINK");
+    // The write's faults are for the press alone: the load writes the settings, and flushes them, too.
+    const char *const pressFaults[] = {"VELMORA_SWAP_LINK",          "VELMORA_FDATASYNC_ERRNO",
+                                       "VELMORA_FDATASYNC_DELAY_MS", "VELMORA_RENAMEAT_ERRNO",
+                                       "VELMORA_NO_TMPFILE",         "VELMORA_FSETXATTR_FAIL"};
+    QList<QPair<const char *, QByteArray>> heldBack;
+    for (const char *name : pressFaults) {
+        if (qEnvironmentVariableIsSet(name))
+            heldBack.append({name, qgetenv(name)});
+        qunsetenv(name);
+    }
     QApplication app(argc, argv);
     fixtures::ModalCatcher catcher;
     MainWidget main;
@@ -122,8 +129,8 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     }
     if (limit > 0)
         limit_file_size(limit);
-    if (!swap.isEmpty())
-        qputenv("VELMORA_SWAP_LINK", swap);
+    for (const auto &[name, value] : heldBack)
+        qputenv(name, value);
     say("go");
     for (int press = 0; press < presses; ++press) {
         if (press > 0)
