@@ -644,7 +644,8 @@ void TestWriteFaults::changedBeforeThePress() {
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(child.readAll()),
-             written ? QStringLiteral("go\nimage written, marking color:red\n") : CHANGED.mid(6));
+             written ? QStringLiteral("go\nimage written, marking color:red\n")
+                     : CHANGED.mid(int(qstrlen("ready\n"))));
     if (change == QLatin1String("edit"))
         QVERIFY(fixtures::readFile(m_path) == image);
     else
