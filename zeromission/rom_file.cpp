@@ -315,12 +315,6 @@ struct Current {
     bool proven = false;
 };
 
-bool same_state(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // Whether the path still leads to the opened file, deleted or as far as its name, kind and size
 // tell unchanged, and whether it may be replaced. Runs with the folder locked. Where numbers and
 // times cannot prove it untouched, its bytes decide, just before the rename (`last_look`).
@@ -378,8 +372,9 @@ WriteResult last_look(const LockedFolder &folder, const QByteArray &name, const 
         return !present && errno == ENOENT ? WriteResult::Written : WriteResult::Changed;
     if (!present || !S_ISREG(there.st_mode) || qint64(there.st_size) != qint64(known.size()))
         return WriteResult::Changed;
+    const FileIdentity seen = file_identity::of_stat(QByteArray(), name, current.st);
     struct stat held;
-    if (::fstat(current.fd.get(), &held) == 0 && same_state(held, current.st) &&
+    if (::fstat(current.fd.get(), &held) == 0 && seen.same_file(held) && seen.same_times(held) &&
         there.st_dev == held.st_dev && there.st_ino == held.st_ino)
         return current.proven || holds(current.fd.get(), known) ? WriteResult::Written : WriteResult::Changed;
     // It changed since the look, or another file is at the name now: the bytes decide.

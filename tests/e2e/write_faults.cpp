@@ -601,6 +601,26 @@ void TestWriteFaults::namedTemporaryNeverGrantsMore() {
     QCOMPARE(int(st.st_mode & 07777), 0660);
 }
 
+namespace {
+
+// Another program's edit: the last byte of `path` changed in place, in `image` too, its times put
+// back when told.
+bool editLastByte(const QString &path, QByteArray &image, bool putTimesBack) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    const qsizetype last = image.size() - 1;
+    image[last] = char(~image.at(last));
+    bool done = ::pwrite(fd, image.constData() + last, 1, off_t(last)) == 1;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (putTimesBack)
+        done = done && ::futimens(fd, times) == 0;
+    return ::close(fd) == 0 && done;
+}
+
+} // namespace
+
 void TestWriteFaults::changedBeforeThePress_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("card"); // the folder reads as FAT32
@@ -628,15 +648,7 @@ void TestWriteFaults::changedBeforeThePress() {
     QCOMPARE(child.readLine(), QByteArray("ready\n"));
     const QByteArray native = QFile::encodeName(m_path);
     if (change == QLatin1String("edit")) {
-        struct stat st;
-        QCOMPARE(::stat(native.constData(), &st), 0);
-        const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-        QVERIFY(fd >= 0);
-        image[IMAGE_SIZE - 1] = char(~image.at(IMAGE_SIZE - 1));
-        QCOMPARE(::pwrite(fd, image.constData() + IMAGE_SIZE - 1, 1, IMAGE_SIZE - 1), ssize_t(1));
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        QCOMPARE(::futimens(fd, times), 0);
-        ::close(fd);
+        QVERIFY(editLastByte(m_path, image, true));
     } else {
         QCOMPARE(::unlink(native.constData()), 0);
     }
@@ -676,11 +688,7 @@ void TestWriteFaults::editedDuringTheFlush() {
         out += child.readAll();
     }
     QThread::msleep(300);
-    image[IMAGE_SIZE - 1] = char(~image.at(IMAGE_SIZE - 1));
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::pwrite(fd, image.constData() + IMAGE_SIZE - 1, 1, IMAGE_SIZE - 1), ssize_t(1));
-    ::close(fd);
+    QVERIFY(editLastByte(m_path, image, false));
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(out + child.readAll()), CHANGED);
