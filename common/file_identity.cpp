@@ -16,10 +16,6 @@ namespace {
 // The kernel gives up after 40 links in a chain; so do we.
 constexpr int MAX_LINKS = 40;
 
-qint64 nanoseconds(const struct timespec &time) {
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 QByteArray absolute(const QString &path) {
     // Not cleaned: "link/.." must mean what the file system makes of it.
     const QString whole = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
@@ -53,7 +49,7 @@ FileIdentity in_folder(const QByteArray &folder, const QByteArray &name, const s
     identity.folder = folder;
     identity.name = name;
     const int fd = open_folder(folder);
-    struct stat there, self;
+    struct stat there;
     const bool present = fd >= 0 && ::fstatat(fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
     if (read)
         identity = file_identity::of_stat(folder, name, *read);
@@ -61,8 +57,8 @@ FileIdentity in_folder(const QByteArray &folder, const QByteArray &name, const s
         identity = file_identity::of_stat(folder, name, there);
     const bool holdsIt = !read || (present && S_ISREG(there.st_mode) && there.st_dev == read->st_dev &&
                                    there.st_ino == read->st_ino);
-    if (fd >= 0 && holdsIt && ::fstat(fd, &self) == 0 && S_ISDIR(self.st_mode))
-        identity.remember_folder(self);
+    if (fd >= 0 && holdsIt)
+        identity.folderId = FolderIdentity::of(fd);
     if (fd >= 0)
         ::close(fd);
     return identity;
@@ -70,27 +66,32 @@ FileIdentity in_folder(const QByteArray &folder, const QByteArray &name, const s
 
 } // namespace
 
+FolderIdentity FolderIdentity::of(int fd) {
+    FolderIdentity identity;
+    struct stat st;
+    struct statfs fs;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || ::fstatfs(fd, &fs) != 0)
+        return identity;
+    identity.known = true;
+    identity.device = quint64(st.st_dev);
+    identity.inode = quint64(st.st_ino);
+    identity.fsid = quint64(quint32(fs.f_fsid.__val[0])) | quint64(quint32(fs.f_fsid.__val[1])) << 32;
+    struct statx born;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &born) == 0 &&
+        (born.stx_mask & STATX_BTIME)) {
+        identity.born = true;
+        identity.birth = qint64(born.stx_btime.tv_sec) * 1000000000 + born.stx_btime.tv_nsec;
+    }
+    return identity;
+}
+
+bool FolderIdentity::same(const FolderIdentity &other) const {
+    return known && other.known && born && other.born && device == other.device && inode == other.inode &&
+           birth == other.birth && fsid == other.fsid;
+}
+
 QByteArray FileIdentity::target() const {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-bool FileIdentity::same_file(const struct stat &st) const {
-    return exists && S_ISREG(st.st_mode) && quint64(st.st_dev) == device && quint64(st.st_ino) == inode &&
-           qint64(st.st_size) == size;
-}
-
-bool FileIdentity::same_times(const struct stat &st) const {
-    return nanoseconds(st.st_mtim) == mtime && nanoseconds(st.st_ctim) == ctime;
-}
-
-bool FileIdentity::same_folder(const struct stat &st) const {
-    return folderKnown && quint64(st.st_dev) == folderDevice && quint64(st.st_ino) == folderInode;
-}
-
-void FileIdentity::remember_folder(const struct stat &st) {
-    folderKnown = true;
-    folderDevice = quint64(st.st_dev);
-    folderInode = quint64(st.st_ino);
 }
 
 namespace file_identity {
@@ -98,7 +99,10 @@ namespace file_identity {
 void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name) {
     anchor(absolute(path), folder, name);
     for (int hop = 0; hop < MAX_LINKS; ++hop) {
-        const QByteArray current = FileIdentity{*folder, *name}.target();
+        FileIdentity step;
+        step.folder = *folder;
+        step.name = *name;
+        const QByteArray current = step.target();
         struct stat st;
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return;
@@ -119,8 +123,8 @@ FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const str
     identity.device = quint64(st.st_dev);
     identity.inode = quint64(st.st_ino);
     identity.size = qint64(st.st_size);
-    identity.mtime = nanoseconds(st.st_mtim);
-    identity.ctime = nanoseconds(st.st_ctim);
+    identity.mode = quint32(st.st_mode);
+    identity.group = quint32(st.st_gid);
     return identity;
 }
 
@@ -139,17 +143,36 @@ FileIdentity of_handle(const QString &path, int fd) {
     return in_folder(folder, name, &st);
 }
 
-bool numbers_last(int folder) {
+namespace {
+
+// The kind of file system under `folder`, or 0 when it cannot be told.
+quint64 file_system(int folder) {
     struct statfs fs;
-    if (::fstatfs(folder, &fs) != 0)
-        return false;
-    switch (quint64(fs.f_type)) {
+    return ::fstatfs(folder, &fs) == 0 ? quint64(fs.f_type) : 0;
+}
+
+} // namespace
+
+bool numbers_last(int folder) {
+    switch (file_system(folder)) {
     case EXT4_SUPER_MAGIC: // ext2 and ext3 too
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
     case TMPFS_MAGIC:
     case F2FS_SUPER_MAGIC:
     case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool client_cached(int folder) {
+    switch (file_system(folder)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
         return true;
     default:
         return false;

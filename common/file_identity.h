@@ -8,6 +8,23 @@
 class QFile;
 struct stat;
 
+// A folder as a write tells it from another. Device and inode alone do not: every stick of one kind
+// in one reader has the same numbers for its root, and a folder removed and made again may get its
+// inode back. Its birth and its file system's id tell those apart.
+struct FolderIdentity {
+    bool known = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool born = false; // the file system gives a birth time
+    qint64 birth = 0;  // nanoseconds
+    quint64 fsid = 0;
+
+    // The folder `fd` holds; not known when it cannot be told.
+    static FolderIdentity of(int fd);
+    // Whether `other` is provably this very folder: known, numbered, born and on the file system alike.
+    bool same(const FolderIdentity &other) const;
+};
+
 // What a path named when a file was opened: the end of its link chain and that file's identity, so a
 // later write can tell whether the path still leads to the very file that was read. Names are kept
 // as the bytes the file system gave: decoding them to text and back could name another file.
@@ -18,20 +35,13 @@ struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
-    qint64 mtime = 0; // nanoseconds
-    qint64 ctime = 0; // nanoseconds
+    quint32 mode = 0; // kind and rights, as stat gives them
+    quint32 group = 0;
     // The folder the file was read from, when its handle showed the file there: a name that leads to
     // another folder must not vouch for it.
-    bool folderKnown = false;
-    quint64 folderDevice = 0;
-    quint64 folderInode = 0;
+    FolderIdentity folderId;
 
     QByteArray target() const;
-    // Whether `st` shows the same file, unchanged as far as its times tell.
-    bool same_file(const struct stat &st) const;
-    bool same_times(const struct stat &st) const;
-    bool same_folder(const struct stat &st) const;
-    void remember_folder(const struct stat &st);
 };
 
 namespace file_identity {
@@ -48,12 +58,14 @@ FileIdentity of_handle(const QString &path, int fd);
 // `st` of the file called `name` in `folder`.
 FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const struct stat &st);
 
-// Whether the file system under the folder `folder` (a handle) sets a change time on every change
-// and keeps a file's device and inode numbers, so that numbers and times alone can show a file
-// untouched and a folder the same. Not so on FAT32, exFAT, NTFS, FUSE, network shares or anything
-// unknown: there the change time follows the modification time, times have 2 s steps or a client
-// shows cached ones, and numbers are given anew.
+// Whether the file system under the folder `folder` (a handle) keeps a file's and a folder's numbers
+// and sets a change time on every change, so that a folder it shows the same is the same. Not so on
+// FAT32, exFAT, NTFS, FUSE, network shares or anything unknown: there numbers are given anew, and
+// every card's root looks alike in one reader.
 bool numbers_last(int folder);
+// Whether the file system under `folder` is a network share whose client keeps pages of its own
+// (NFS, SMB/CIFS), which can hide another machine's edit from a plain read.
+bool client_cached(int folder);
 
 // Opens `path` for reading without ever blocking on a FIFO or device; only a regular file of at most
 // `maxSize` bytes is kept, checked on the opened handle. Null when it is not one or cannot be opened.

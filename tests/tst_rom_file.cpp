@@ -6,8 +6,11 @@
 #include <QtTest>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +26,16 @@ private slots:
     void keepsPermissions();
     void rootKeepsAnotherGroup();
     void writesThroughASymlink();
+    void recreatesADeletedFile_data();
     void recreatesADeletedFile();
+    void anotherFolderWithTheSameNumbers_data();
+    void anotherFolderWithTheSameNumbers();
+    void folderMadeAgainAtTheSamePath();
+    void loadKnowsNoFolderWhoseNameHoldsAnotherFile();
+    void sharedMappingEdit_data();
+    void sharedMappingEdit();
+    void groupNotKept_data();
+    void groupNotKept();
     void ownFileInAStickyFolder();
     void cardUnmountedFromItsMountPoint();
     void readThroughAnotherMountNamespace();
@@ -97,25 +109,249 @@ void TestRomFile::writesThroughASymlink() {
     QCOMPARE(fixtures::readFile(m_path), m_new);
 }
 
-// Deleted or moved away since it was read: made again in its folder, with a new file's mode.
+void TestRomFile::recreatesADeletedFile_data() {
+    QTest::addColumn<int>("mode"); // the ROM's when it was read
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("folderAcl"); // the folder's default ACL names another user
+    QTest::addColumn<int>("made");       // the mode it is made again with
+    QTest::newRow("private, moved away") << 0600 << 022 << false << 0600;
+    QTest::newRow("private, in a folder whose default ACL names another user") << 0600 << 022 << true << 0600;
+    QTest::newRow("shared with the group") << 0664 << 002 << false << 0664;
+    QTest::newRow("readable by all, a private umask") << 0644 << 077 << false << 0600;
+    QTest::newRow("executable and set-user-ID") << 04755 << 022 << false << 0644;
+}
+
+// Deleted or moved away since it was read: made again in its folder, granting no one more than the
+// loaded file did nor more than a new file gets, and without the folder's default ACL.
 void TestRomFile::recreatesADeletedFile() {
+    QFETCH(int, mode);
+    QFETCH(int, umask);
+    QFETCH(bool, folderAcl);
+    QFETCH(int, made);
     const QByteArray native = QFile::encodeName(m_path);
-    QCOMPARE(::chmod(native.constData(), 0600), 0);
+    QCOMPARE(::chmod(native.constData(), mode_t(mode)), 0);
+    const QByteArray inherited = fixtures::accessAcl({{fixtures::UserObj, 7},
+                                                      {fixtures::User, 7, 4242},
+                                                      {fixtures::GroupObj, 7},
+                                                      {fixtures::Mask, 7},
+                                                      {fixtures::Other, 7}});
+    if (folderAcl &&
+        !fixtures::setAttribute(QFile::encodeName(m_dir->path()), "system.posix_acl_default", inherited))
+        QSKIP("the test folder's file system keeps no ACLs");
     FileIdentity opened = file_identity::of_path(m_path);
     QVERIFY(QFile::rename(m_path, m_dir->filePath(QStringLiteral("moved.gba"))));
-    const mode_t umask = ::umask(022);
+    const mode_t before = ::umask(mode_t(umask));
     const WriteResult checked = rom_file::check_writable(m_path, opened);
     const bool stillAbsent = !QFile::exists(m_path);
     const WriteResult written = rom_file::write_whole(m_path, opened, m_new, m_old);
-    ::umask(umask);
+    ::umask(before);
     QCOMPARE(checked, WriteResult::Written);
     QVERIFY(stillAbsent);
     QCOMPARE(written, WriteResult::Written);
     QCOMPARE(fixtures::readFile(m_path), m_new);
     struct stat st;
     QCOMPARE(::stat(native.constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 07777), 0644);
+    QCOMPARE(int(st.st_mode & 07777), made);
+    QVERIFY(fixtures::attribute(native, fixtures::ACCESS_ACL).isNull());
     QCOMPARE(rom_file::write_whole(m_path, opened, m_old, m_new), WriteResult::Written);
+}
+
+void TestRomFile::anotherFolderWithTheSameNumbers_data() {
+    QTest::addColumn<QString>("differs"); // what the folder remembered at load has otherwise
+    QTest::newRow("the same folder") << QString();
+    QTest::newRow("another device") << "device";
+    QTest::newRow("another inode") << "inode";
+    // A stick of the same kind in the same reader: its folders have the same numbers.
+    QTest::newRow("another birth") << "birth";
+    QTest::newRow("another file system id") << "fsid";
+    QTest::newRow("no birth known") << "unborn";
+}
+
+// The ROM deleted, its folder is one the load did not see if any of its marks differ: nothing is
+// made there. Only the very folder it was read from gets the ROM again.
+void TestRomFile::anotherFolderWithTheSameNumbers() {
+    QFETCH(QString, differs);
+    FileIdentity opened = file_identity::of_path(m_path);
+    QVERIFY(opened.folderId.known);
+    if (!opened.folderId.born)
+        QSKIP("the test folder's file system gives no birth time: a missing ROM is never made again there");
+    FolderIdentity &folder = opened.folderId;
+    if (differs == QLatin1String("device"))
+        ++folder.device;
+    else if (differs == QLatin1String("inode"))
+        ++folder.inode;
+    else if (differs == QLatin1String("birth"))
+        ++folder.birth;
+    else if (differs == QLatin1String("fsid"))
+        ++folder.fsid;
+    else if (differs == QLatin1String("unborn"))
+        folder.born = false;
+    QVERIFY(QFile::remove(m_path));
+    const WriteResult expected = differs.isEmpty() ? WriteResult::Written : WriteResult::Changed;
+    QCOMPARE(rom_file::check_writable(m_path, opened), expected);
+    QCOMPARE(rom_file::write_whole(m_path, opened, m_new, m_old), expected);
+    QCOMPARE(QFileInfo::exists(m_path), differs.isEmpty());
+}
+
+// A folder removed and made again at the same path, even where it gets its inode back, is another
+// folder: the ROM that was in the old one is not made in it.
+void TestRomFile::folderMadeAgainAtTheSamePath() {
+    const QString folder = m_dir->filePath(QStringLiteral("roms"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString rom = folder + QStringLiteral("/rom.gba");
+    QVERIFY(fixtures::writeFile(rom, m_old));
+    FileIdentity opened = file_identity::of_path(rom);
+    QVERIFY(QFile::remove(rom));
+    QVERIFY(QDir().rmdir(folder));
+    QVERIFY(QDir().mkdir(folder));
+    struct stat now;
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &now), 0);
+    // As ext4 does at once: the new folder has the old one's numbers.
+    opened.folderId.inode = quint64(now.st_ino);
+    QCOMPARE(rom_file::check_writable(rom, opened), WriteResult::Changed);
+    QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// At load the name in the folder holds another file of the same device than the one read (the folder
+// was swapped just after the open): that folder is not known, so a missing name there is no ROM of
+// ours to make again.
+void TestRomFile::loadKnowsNoFolderWhoseNameHoldsAnotherFile() {
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkdir(other));
+    const QString decoy = other + QStringLiteral("/rom.gba");
+    QVERIFY(fixtures::writeFile(decoy, m_old));
+    QFile read(m_path);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    FileIdentity opened = file_identity::of_handle(decoy, read.handle());
+    read.close();
+    QVERIFY(!opened.folderId.known);
+    QVERIFY(QFile::remove(decoy));
+    QCOMPARE(rom_file::write_whole(decoy, opened, m_new, m_old), WriteResult::Changed);
+    QVERIFY(!QFileInfo::exists(decoy));
+}
+
+void TestRomFile::sharedMappingEdit_data() {
+    QTest::addColumn<bool>("tmpfs");
+    QTest::newRow("the test folder's file system") << false;
+    QTest::newRow("tmpfs") << true;
+}
+
+// Another program writes into the ROM through a shared mapping, once before the load and once after,
+// in the same page: the second write moves neither time, and the press still finds the file changed
+// and keeps the edit.
+void TestRomFile::sharedMappingEdit() {
+    QFETCH(bool, tmpfs);
+    QString path = m_path;
+    const QString mountPoint = m_dir->filePath(QStringLiteral("tmpfs"));
+    const auto run = [](const QStringList &args) {
+        QProcess process;
+        process.start(args.first(), args.mid(1));
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    if (tmpfs) {
+        if (geteuid() != 0 || !QDir().mkdir(mountPoint) ||
+            !run({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint}))
+            QSKIP("needs root to mount a tmpfs");
+        path = mountPoint + QStringLiteral("/rom.gba");
+        QVERIFY(fixtures::writeFile(path, m_old));
+    }
+    const auto cleanUp = qScopeGuard([&] {
+        if (tmpfs)
+            run({"umount", mountPoint});
+    });
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    void *mapped = ::mmap(nullptr, size_t(m_old.size()), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    QVERIFY(mapped != MAP_FAILED);
+    const auto unmap = qScopeGuard([&] { ::munmap(mapped, size_t(m_old.size())); });
+    char *bytes = static_cast<char *>(mapped);
+    bytes[0] = 'a';
+    const QByteArray known = fixtures::readFile(path);
+    FileIdentity opened = file_identity::of_path(path);
+    struct stat before, after;
+    QCOMPARE(::stat(native.constData(), &before), 0);
+    bytes[1] = 'b';
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    if (after.st_mtim.tv_nsec != before.st_mtim.tv_nsec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_ctim.tv_sec != before.st_ctim.tv_sec)
+        QSKIP("here a write through the mapping moves the file's times");
+    QCOMPARE(rom_file::check_writable(path, opened), WriteResult::Written);
+    QCOMPARE(rom_file::write_whole(path, opened, m_new, known), WriteResult::Changed);
+    QByteArray edited = m_old;
+    edited[0] = 'a';
+    edited[1] = 'b';
+    QCOMPARE(fixtures::readFile(path), edited);
+}
+
+void TestRomFile::groupNotKept_data() {
+    QTest::addColumn<QString>("folderGroup"); // the folder's, set-group-ID when given
+    QTest::addColumn<QString>("romGroup");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("deleted"); // the ROM is gone before the press, made again
+    QTest::addColumn<int>("written");
+    // The writer's own group is kept, and so are its rights.
+    QTest::newRow("the writer's own group") << QString() << "nogroup" << 0640 << false << 0640;
+    QTest::newRow("a group the owner is not in") << QString() << "games" << 0640 << false << 0600;
+    QTest::newRow("a set-group-ID folder of another group") << "users"
+                                                            << "games" << 0640 << false << 0600;
+    QTest::newRow("a set-group-ID ROM") << QString() << "games" << 02754 << false << 0744;
+    QTest::newRow("a group the owner is not in, the ROM made again")
+        << QString() << "games" << 0640 << true << 0600;
+}
+
+// The ROM's owner writes a ROM whose group he is not in: the new file cannot keep that group, and
+// the one it gets has no more than the old file's others had.
+void TestRomFile::groupNotKept() {
+    QFETCH(QString, folderGroup);
+    QFETCH(QString, romGroup);
+    QFETCH(int, mode);
+    QFETCH(bool, deleted);
+    QFETCH(int, written);
+    uid_t uid;
+    gid_t nogroup;
+    const auto id_of = [](const QString &name) {
+        const group *entry = ::getgrnam(qPrintable(name));
+        return entry ? std::optional<gid_t>(entry->gr_gid) : std::nullopt;
+    };
+    const std::optional<gid_t> romGid = id_of(romGroup);
+    const std::optional<gid_t> folderGid = folderGroup.isEmpty() ? std::nullopt : id_of(folderGroup);
+    if (geteuid() != 0 || !fixtures::nobodyIds(&uid, &nogroup) || !romGid ||
+        (!folderGroup.isEmpty() && !folderGid))
+        QSKIP("needs root, the user nobody and the groups games and users to switch to that user");
+    const QByteArray base = QFile::encodeName(m_dir->path());
+    const QByteArray folder = base + "/nobody";
+    const QByteArray path = folder + "/rom.gba";
+    QCOMPARE(::chmod(base.constData(), 0755), 0);
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QCOMPARE(::chown(folder.constData(), uid, folderGid.value_or(nogroup)), 0);
+    if (folderGid)
+        QCOMPARE(::chmod(folder.constData(), 02755), 0);
+    QVERIFY(fixtures::writeFile(QFile::decodeName(path), m_old));
+    QCOMPARE(::chown(path.constData(), uid, *romGid), 0);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    const QString romPath = QFile::decodeName(path);
+    WriteResult result;
+    {
+        const fixtures::AsNobody nobody;
+        QVERIFY(nobody.active());
+        FileIdentity opened = file_identity::of_path(romPath);
+        if (deleted)
+            QCOMPARE(::unlink(path.constData()), 0);
+        const mode_t before = ::umask(022);
+        result = rom_file::write_whole(romPath, opened, m_new, m_old);
+        ::umask(before);
+    }
+    QCOMPARE(result, WriteResult::Written);
+    struct stat st;
+    QCOMPARE(::stat(path.constData(), &st), 0);
+    QCOMPARE(fixtures::readFile(romPath), m_new);
+    QCOMPARE(st.st_uid, uid);
+    QCOMPARE(int(st.st_mode & 07777), written);
 }
 
 // One's own ROM right in a folder like /tmp: sticky, world-writable, someone else's.

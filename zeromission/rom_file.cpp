@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -63,8 +67,9 @@ public:
                                                            : WriteResult::Failed;
             return;
         }
-        m_known = ::fstat(m_fd.get(), &m_st) == 0;
+        m_identity = FolderIdentity::of(m_fd.get());
         m_numbersLast = file_identity::numbers_last(m_fd.get());
+        m_clientCached = file_identity::client_cached(m_fd.get());
         if (!m_listable)
             return;
         QElapsedTimer waited;
@@ -84,10 +89,12 @@ public:
 
     WriteResult status() const { return m_status; }
     int fd() const { return m_fd.get(); }
-    // The folder the handle holds, whatever its name leads to now; null when it cannot be told.
-    const struct stat *identity() const { return m_known ? &m_st : nullptr; }
-    // Whether numbers and times can show a file untouched and the folder the same here.
+    // The folder the handle holds, whatever its name leads to now.
+    const FolderIdentity &identity() const { return m_identity; }
+    // Whether this folder can be told from another one here.
     bool numbers_last() const { return m_numbersLast; }
+    // Whether a plain read here may give a network client's cached pages instead of the file's.
+    bool client_cached() const { return m_clientCached; }
     void flush() const {
         if (m_listable)
             (void)::fsync(m_fd.get());
@@ -102,9 +109,9 @@ private:
     Descriptor m_fd;
     WriteResult m_status = WriteResult::Written;
     bool m_listable = true;
-    bool m_known = false;
     bool m_numbersLast = false;
-    struct stat m_st {};
+    bool m_clientCached = false;
+    FolderIdentity m_identity;
 };
 
 bool unnamed_unsupported(int error) {
@@ -221,19 +228,30 @@ bool write_all(int fd, const QByteArray &bytes) {
     return true;
 }
 
-bool holds(int fd, const QByteArray &known) {
-    QByteArray bytes(known.size(), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+enum class Compare { Same, Other, DirectRefused };
+
+// Whether `fd` holds exactly `known`, read in aligned blocks into an aligned buffer, as a handle
+// that goes past the cache needs.
+Compare compare(int fd, const QByteArray &known) {
+    constexpr size_t BLOCK = 1 << 20, ALIGNMENT = 4096;
+    const std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char *>(std::aligned_alloc(ALIGNMENT, BLOCK)), &std::free);
+    if (!buffer)
+        return Compare::Other;
+    qint64 done = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer.get(), BLOCK, off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return false;
+        if (got < 0)
+            return errno == EINVAL ? Compare::DirectRefused : Compare::Other;
+        if (got == 0)
+            return done == known.size() ? Compare::Same : Compare::Other;
+        if (done + got > known.size() ||
+            std::memcmp(buffer.get(), known.constData() + done, size_t(got)) != 0)
+            return Compare::Other;
         done += got;
     }
-    char more;
-    return ::pread(fd, &more, 1, off_t(done)) == 0 && bytes == known;
 }
 
 // The group's own rights as an access ACL gives them (its entry, within the mask): what the mode's
@@ -277,16 +295,24 @@ mode_t keep_attributes(int from, int to, mode_t mode) {
     return mode;
 }
 
-// A replacement starts closed: 0600, and without the ACL a new file takes from its folder's default
+// A new file starts closed: 0600, and without the ACL a new file takes from its folder's default
 // ACL, whatever the old file has (a user named there would otherwise gain a right the moment the
 // mode or a failed ACL copy widens the mask).
 void start_closed(int to) {
     (void)::fremovexattr(to, ACCESS_ACL);
 }
 
+// What a group that is not the old file's may have: what it had there as one of the others, and
+// never set-group-ID.
+mode_t for_another_group(mode_t mode, mode_t old) {
+    const mode_t group = (mode >> 3) & old & 7;
+    return (mode & ~mode_t(070 | S_ISGID)) | group << 3;
+}
+
 // Owner, then attributes and ACL, then the mode, so that no step grants a right the old file did
 // not: a change of owner may clear the set-user-ID and set-group-ID bits the mode then sets, and an
-// ACL's mask is the mode's group bits, so the old mode leaves the old ACL exact.
+// ACL's mask is the mode's group bits, so the old mode leaves the old ACL exact. A group that
+// cannot be kept (the writer is not in it, a set-group-ID folder gave its own) gains nothing.
 void keep_metadata(int from, int to, const struct stat &old) {
     struct stat now;
     if (::fstat(to, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
@@ -294,7 +320,47 @@ void keep_metadata(int from, int to, const struct stat &old) {
         if (::fchown(to, old.st_uid, old.st_gid) != 0)
             (void)::fchown(to, uid_t(-1), old.st_gid);
     }
-    (void)::fchmod(to, keep_attributes(from, to, old.st_mode));
+    mode_t mode = keep_attributes(from, to, old.st_mode);
+    if (::fstat(to, &now) != 0 || now.st_gid != old.st_gid)
+        mode = for_another_group(mode, old.st_mode);
+    (void)::fchmod(to, mode);
+}
+
+// The mode any new file gets here, 0666 less the umask, read without changing it.
+mode_t new_file_mode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            bool read = false;
+            const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&read, 8));
+            if (line.startsWith("Umask:") && read)
+                return 0666 & ~mask;
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A ROM made again under its name, the old file gone: no one gains a right the loaded file did not
+// grant, nor one a new file here would not.
+void give_new_rights(int to, const FileIdentity &opened) {
+    mode_t mode = new_file_mode();
+    if (opened.exists) {
+        mode &= mode_t(opened.mode);
+        struct stat now;
+        if (::fstat(to, &now) != 0 || now.st_gid != gid_t(opened.group))
+            mode = for_another_group(mode, mode_t(opened.mode));
+    }
+    (void)::fchmod(to, mode);
+}
+
+// Whether the file or folder behind `fd` is immutable or append-only: neither may be replaced, and a
+// copy made in such a folder could never be removed again. A file system without the flags says
+// nothing.
+bool frozen(int fd) {
+    int flags = 0;
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
 // In a folder with the sticky bit only the owner of a file, the owner of the folder or root may
@@ -309,26 +375,33 @@ bool sticky_forbids(int folder, const struct stat &file) {
 // What the name in the locked folder holds now, looked at without following links.
 struct Current {
     bool exists = false;
-    Descriptor fd; // the old file, open for reading and writing
+    Descriptor fd; // the old file, open for reading only
     struct stat st {};
-    // Numbers and times show it untouched since it was read or written: its bytes need no reading.
-    bool proven = false;
 };
 
+WriteResult open_error(int error) {
+    if (error == ELOOP || error == ENOENT)
+        return WriteResult::Changed;
+    return is_refusal(error) ? WriteResult::Refused : WriteResult::Failed;
+}
+
 // Whether the path still leads to the opened file, deleted or as far as its name, kind and size
-// tell unchanged, and whether it may be replaced. Runs with the folder locked. Where numbers and
-// times cannot prove it untouched, its bytes decide, just before the rename (`last_look`).
+// tell unchanged, and whether it may be replaced. Runs with the folder locked, and asks without ever
+// opening the old file for writing: a handle open for writing keeps an NFS client's cached pages, and
+// makes a card mounted with `flush` wait at its close. Its bytes decide just before the rename
+// (`last_look`).
 WriteResult look_at(const QString &path, const FileIdentity &opened, const LockedFolder &folder,
                     Current &current) {
     QByteArray chainFolder, chainName;
     file_identity::end_of_chain(path, &chainFolder, &chainName);
     if (chainFolder != opened.folder || chainName != opened.name)
         return WriteResult::Changed;
+    if (frozen(folder.fd()))
+        return WriteResult::Refused;
     // The handle, not the folder's name, tells which folder is written: that name may have led
     // elsewhere when it was opened, or a card may have gone from beneath it. Where numbers are given
     // anew, one folder cannot be told from another (every card's root in one reader looks alike).
-    const bool sameFolder =
-        folder.numbers_last() && folder.identity() && opened.same_folder(*folder.identity());
+    const bool sameFolder = folder.numbers_last() && opened.folderId.same(folder.identity());
 
     const QByteArray &name = opened.name;
     if (::fstatat(folder.fd(), name.constData(), &current.st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -344,46 +417,54 @@ WriteResult look_at(const QString &path, const FileIdentity &opened, const Locke
         return WriteResult::Changed;
     current.exists = true;
     current.fd.reset(
-        ::openat(folder.fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!current.fd.valid()) {
-        if (errno == ELOOP || errno == ENOENT)
-            return WriteResult::Changed;
-        return is_refusal(errno) ? WriteResult::Refused : WriteResult::Failed;
-    }
+        ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!current.fd.valid())
+        return open_error(errno);
     if (::fstat(current.fd.get(), &current.st) != 0)
         return WriteResult::Failed;
     if (!same_kind())
         return WriteResult::Changed;
-    // Anything but the size may differ for a file nobody touched (a chmod, a touch, a card put back).
-    current.proven = sameFolder && opened.same_file(current.st) && opened.same_times(current.st);
-    if (sticky_forbids(folder.fd(), current.st))
+    if (::faccessat(folder.fd(), name.constData(), W_OK, AT_EACCESS) != 0)
+        return open_error(errno);
+    if (frozen(current.fd.get()) || sticky_forbids(folder.fd(), current.st))
         return WriteResult::Refused;
     return WriteResult::Written;
 }
 
-// Just before the rename, after the write and the flush, which can take seconds: the name must still
-// hold what the look found, and unless numbers and times prove it untouched since, its bytes must be
-// `known`. An edit another program made meanwhile is never overwritten.
+// Just before the rename, after the write and the flush, which can take seconds: the name must hold
+// the very file the look found, with exactly `known`, read through a handle opened now. Neither
+// numbers nor times vouch for the bytes (a write through a shared mapping moves neither), and on a
+// network share only a fresh handle past the client's cache sees another machine's edit. An edit
+// another program made meanwhile is never overwritten.
 WriteResult last_look(const LockedFolder &folder, const QByteArray &name, const Current &current,
                       const QByteArray &known) {
-    struct stat there;
-    const bool present = ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!current.exists)
-        return !present && errno == ENOENT ? WriteResult::Written : WriteResult::Changed;
-    if (!present || !S_ISREG(there.st_mode) || qint64(there.st_size) != qint64(known.size()))
-        return WriteResult::Changed;
-    const FileIdentity seen = file_identity::of_stat(QByteArray(), name, current.st);
-    struct stat held;
-    if (::fstat(current.fd.get(), &held) == 0 && seen.same_file(held) && seen.same_times(held) &&
-        there.st_dev == held.st_dev && there.st_ino == held.st_ino)
-        return current.proven || holds(current.fd.get(), known) ? WriteResult::Written : WriteResult::Changed;
-    // It changed since the look, or another file is at the name now: the bytes decide.
-    const Descriptor other(
-        ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st;
-    return other.valid() && ::fstat(other.get(), &st) == 0 && S_ISREG(st.st_mode) && holds(other.get(), known)
-               ? WriteResult::Written
-               : WriteResult::Changed;
+    if (!current.exists) {
+        struct stat there;
+        return ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+                   ? WriteResult::Written
+                   : WriteResult::Changed;
+    }
+    constexpr int FLAGS = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Past the cache where the file system takes the flag; a plain read where it refuses it.
+    bool direct = folder.client_cached();
+    for (;;) {
+        const Descriptor fresh(::openat(folder.fd(), name.constData(), direct ? FLAGS | O_DIRECT : FLAGS));
+        if (!fresh.valid() && direct && errno == EINVAL) {
+            direct = false;
+            continue;
+        }
+        struct stat st;
+        if (!fresh.valid() || ::fstat(fresh.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_dev != current.st.st_dev || st.st_ino != current.st.st_ino ||
+            qint64(st.st_size) != qint64(known.size()))
+            return WriteResult::Changed;
+        const Compare found = compare(fresh.get(), known);
+        if (found == Compare::DirectRefused && direct) {
+            direct = false;
+            continue;
+        }
+        return found == Compare::Same ? WriteResult::Written : WriteResult::Changed;
+    }
 }
 
 WriteResult temporary_failure(int error, const LockedFolder &folder) {
@@ -426,18 +507,19 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     const LockedFolder &folder = look.folder;
     Current &current = look.current;
 
-    // A file made again takes the mode any new file gets; a replacement starts closed and takes the
-    // old one's rights below.
-    Temporary file(folder.fd(), current.exists ? 0600 : 0666);
+    // Whether it replaces the ROM or makes it again, the new file starts closed and takes its rights
+    // below.
+    Temporary file(folder.fd(), 0600);
     if (file.fd() < 0)
         return temporary_failure(file.error(), folder);
-    if (current.exists)
-        start_closed(file.fd());
+    start_closed(file.fd());
     // The flush is where a full thin disk or a failing card shows: its error is the write's.
     if (!write_all(file.fd(), bytes) || ::fdatasync(file.fd()) != 0)
         return folder.gone() ? WriteResult::FolderGone : WriteResult::Failed;
     if (current.exists)
         keep_metadata(current.fd.get(), file.fd(), current.st);
+    else
+        give_new_rights(file.fd(), opened);
     if (!file.name_it())
         return temporary_failure(file.error(), folder);
     if (const WriteResult last = last_look(folder, opened.name, current, known); last != WriteResult::Written)
@@ -460,8 +542,7 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     struct stat st;
     if (::fstat(file.fd(), &st) == 0)
         opened = file_identity::of_stat(opened.folder, opened.name, st);
-    if (folder.identity())
-        opened.remember_folder(*folder.identity());
+    opened.folderId = folder.identity();
     return WriteResult::Written;
 }
 

@@ -17,15 +17,16 @@ enum class WriteResult {
     FolderGone, // the file's folder no longer exists
 };
 
-// Makes sure `path` still leads to `opened`, deleted or unchanged as far as its name, kind, size and
-// (where they can tell) numbers and times show, and that it can be replaced, changing nothing.
+// Makes sure `path` still leads to `opened`, deleted (where its folder is provably the same) or
+// unchanged as far as its name, kind and size show, and that it can be replaced, changing nothing
+// and never opening it for writing.
 WriteResult check_writable(const QString &path, const FileIdentity &opened);
 
 // Replaces the opened file with `bytes` through a temporary file in its folder, keeping its mode,
 // extended attributes and, where the process may, its owner. Writes to the name remembered in
 // `opened`, never to one resolved anew; on success `opened` becomes the new file. `known` is the
-// content last read from or written to it: just before the rename, a file that numbers and times
-// cannot prove untouched must still hold exactly that.
+// content last read from or written to it: just before the rename, the file must still hold
+// exactly that.
 WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteArray &bytes,
                         const QByteArray &known);
 

@@ -19,7 +19,16 @@
 //                                     ("renameat", "fsync folder") to <file>; a renameat over a file
 //                                     this process holds open first adds "renameat over an open file"
 //   VELMORA_TRACE_READS=<path>        with VELMORA_TRACE, each read of the file <path> names now adds
-//                                     "read" to the trace
+//                                     "read <bytes read>" to the trace
+//   VELMORA_TRACE_OPENS=<name>        with VELMORA_TRACE, each open of a path whose last name is <name>
+//                                     (by its whole path or through a folder's handle) adds "open r",
+//                                     "open w" or "open rw", with " direct" for O_DIRECT, and each
+//                                     fdatasync adds "fdatasync"
+//   VELMORA_FS=nfs|smb                fstatfs reports an NFS or an SMB2 share
+//   VELMORA_REFUSE_DIRECT=1           an open with O_DIRECT fails with EINVAL, as on a file system
+//                                     that has no such reads
+//   VELMORA_FLAGS=<path>|<a|i>        FS_IOC_GETFLAGS on a handle of the file or folder <path> reports
+//                                     the append-only (a) or the immutable (i) flag
 //   VELMORA_TRACE_RIGHTS=<file>       each step that makes or changes a temporary file of ours (a
 //                                     ".velmora-" name or an unnamed file) adds "<step> <mode in
 //                                     octal> <access ACL in hex, or ->" to <file>
@@ -31,6 +40,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -202,20 +212,48 @@ template <typename Stat> int as_fat(int result, Stat *st) {
     return result;
 }
 
+// The same file as `path` names now.
+bool same_as(int fd, const char *path) {
+    struct stat named, held;
+    return path && ::lstat(path, &named) == 0 && real<int (*)(int, struct stat *)>("fstat")(fd, &held) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 // A read of the file VELMORA_TRACE_READS names now.
-void trace_read(int fd) {
-    const char *path = std::getenv("VELMORA_TRACE_READS");
-    struct stat watched, read;
-    if (path && ::lstat(path, &watched) == 0 && real<int (*)(int, struct stat *)>("fstat")(fd, &read) == 0 &&
-        S_ISREG(read.st_mode) && read.st_dev == watched.st_dev && read.st_ino == watched.st_ino)
-        trace("read");
+ssize_t trace_read(int fd, ssize_t got) {
+    const int error = errno;
+    if (got > 0 && same_as(fd, std::getenv("VELMORA_TRACE_READS")))
+        trace(("read " + std::to_string(got)).c_str());
+    errno = error;
+    return got;
+}
+
+// An open of the name VELMORA_TRACE_OPENS gives, and how it opens it.
+void trace_open(const char *path, int flags) {
+    const char *watched = std::getenv("VELMORA_TRACE_OPENS");
+    const char *last = std::strrchr(path, '/');
+    if (!watched || std::strcmp(last ? last + 1 : path, watched) != 0)
+        return;
+    const int access = flags & O_ACCMODE;
+    std::string line = access == O_RDONLY ? "open r" : access == O_WRONLY ? "open w" : "open rw";
+    if (flags & O_DIRECT)
+        line += " direct";
+    trace(line.c_str());
+}
+
+bool refuse_direct(int flags) {
+    if (!(flags & O_DIRECT) || !set("VELMORA_REFUSE_DIRECT"))
+        return false;
+    errno = EINVAL;
+    return true;
 }
 
 } // namespace
 
 // Either name of open, with unnamed files refused when told and our temporary files traced.
 template <typename Open> int open_ours(const char *path, int flags, Open open) {
-    return refuse_unnamed(flags) ? -1 : made(open(), path, flags);
+    trace_open(path, flags);
+    return refuse_unnamed(flags) || refuse_direct(flags) ? -1 : made(open(), path, flags);
 }
 
 extern "C" int open(const char *path, int flags, ...) {
@@ -275,6 +313,8 @@ extern "C" int fdatasync(int fd) {
     if (const char *delay = std::getenv("VELMORA_FDATASYNC_DELAY_MS"))
         ::usleep(useconds_t(std::atoi(delay)) * 1000);
     swap_in_a_link("fdatasync");
+    if (set("VELMORA_TRACE_OPENS"))
+        trace("fdatasync");
     const int result = real<int (*)(int)>("fdatasync")(fd);
     if (const char *error = std::getenv("VELMORA_FDATASYNC_ERRNO")) {
         errno = std::atoi(error);
@@ -312,18 +352,51 @@ extern "C" int fchmod(int fd, mode_t mode) {
     return result;
 }
 
-extern "C" int fstatfs(int fd, struct statfs *fs) {
-    const int result = real<int (*)(int, struct statfs *)>("fstatfs")(fd, fs);
-    if (result == 0 && set("VELMORA_FAT"))
-        fs->f_type = 0x4d44; // MSDOS_SUPER_MAGIC
+namespace {
+
+// The kind of file system the shim reports, or 0 for the real one.
+long reported_file_system() {
+    const char *share = std::getenv("VELMORA_FS");
+    if (set("VELMORA_FAT"))
+        return 0x4d44; // MSDOS_SUPER_MAGIC
+    if (share && std::strcmp(share, "nfs") == 0)
+        return 0x6969; // NFS_SUPER_MAGIC
+    if (share && std::strcmp(share, "smb") == 0)
+        return long(0xFE534D42); // SMB2_SUPER_MAGIC
+    return 0;
+}
+
+template <typename Statfs> int as_reported(int result, Statfs *fs) {
+    if (result == 0 && reported_file_system() != 0)
+        fs->f_type = decltype(fs->f_type)(reported_file_system());
     return result;
 }
 
+} // namespace
+
+extern "C" int fstatfs(int fd, struct statfs *fs) {
+    return as_reported(real<int (*)(int, struct statfs *)>("fstatfs")(fd, fs), fs);
+}
+
 extern "C" int fstatfs64(int fd, struct statfs64 *fs) {
-    const int result = real<int (*)(int, struct statfs64 *)>("fstatfs64")(fd, fs);
-    if (result == 0 && set("VELMORA_FAT"))
-        fs->f_type = 0x4d44;
-    return result;
+    return as_reported(real<int (*)(int, struct statfs64 *)>("fstatfs64")(fd, fs), fs);
+}
+
+extern "C" int ioctl(int fd, unsigned long request, ...) {
+    va_list arguments;
+    va_start(arguments, request);
+    void *argument = va_arg(arguments, void *);
+    va_end(arguments);
+    const int result = real<int (*)(int, unsigned long, void *)>("ioctl")(fd, request, argument);
+    std::string path, flag;
+    if (request != FS_IOC_GETFLAGS || !pair_of("VELMORA_FLAGS", &path, &flag) || !same_as(fd, path.c_str()))
+        return result;
+    int *flags = static_cast<int *>(argument);
+    // A file system without flags reports none at all.
+    if (result != 0)
+        *flags = 0;
+    *flags |= flag == "i" ? FS_IMMUTABLE_FL : FS_APPEND_FL;
+    return 0;
 }
 
 extern "C" int fstat(int fd, struct stat *st) {
@@ -345,13 +418,11 @@ extern "C" int fstatat64(int folder, const char *path, struct stat64 *st, int fl
 }
 
 extern "C" ssize_t read(int fd, void *buffer, size_t size) {
-    trace_read(fd);
-    return real<ssize_t (*)(int, void *, size_t)>("read")(fd, buffer, size);
+    return trace_read(fd, real<ssize_t (*)(int, void *, size_t)>("read")(fd, buffer, size));
 }
 
 extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset) {
-    trace_read(fd);
-    return real<ssize_t (*)(int, void *, size_t, off_t)>("pread")(fd, buffer, size, offset);
+    return trace_read(fd, real<ssize_t (*)(int, void *, size_t, off_t)>("pread")(fd, buffer, size, offset));
 }
 
 extern "C" ssize_t pread64(int fd, void *buffer, size_t size, off_t offset) __attribute__((alias("pread")));

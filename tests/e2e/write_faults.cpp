@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,9 +84,16 @@ int child_hack(int argc, char **argv, const QStringList &args) {
     if (args.isEmpty())
         return 100;
     // The write's faults are for the press alone: the load writes the settings, and flushes them, too.
-    const char *const pressFaults[] = {"VELMORA_SWAP_LINK",          "VELMORA_FDATASYNC_ERRNO",
-                                       "VELMORA_FDATASYNC_DELAY_MS", "VELMORA_RENAMEAT_ERRNO",
-                                       "VELMORA_NO_TMPFILE",         "VELMORA_FSETXATTR_FAIL"};
+    const char *const pressFaults[] = {"VELMORA_SWAP_LINK",
+                                       "VELMORA_FDATASYNC_ERRNO",
+                                       "VELMORA_FDATASYNC_DELAY_MS",
+                                       "VELMORA_RENAMEAT_ERRNO",
+                                       "VELMORA_NO_TMPFILE",
+                                       "VELMORA_FSETXATTR_FAIL",
+                                       "VELMORA_FS",
+                                       "VELMORA_REFUSE_DIRECT",
+                                       "VELMORA_FLAGS",
+                                       "VELMORA_TRACE_RIGHTS"};
     QList<QPair<const char *, QByteArray>> heldBack;
     for (const char *name : pressFaults) {
         if (qEnvironmentVariableIsSet(name))
@@ -167,12 +175,19 @@ private slots:
     void failedAclCopyNarrowsTheGroup();
     void temporaryFiles_data();
     void temporaryFiles();
-    void namedTemporaryNeverGrantsMore();
+    void temporaryNeverGrantsMore_data();
+    void temporaryNeverGrantsMore();
     void changedBeforeThePress_data();
     void changedBeforeThePress();
-    void editedDuringTheFlush_data();
-    void editedDuringTheFlush();
-    void secondPressReadsNothing();
+    void changedDuringTheFlush_data();
+    void changedDuringTheFlush();
+    void lastLookGoesPastTheCache_data();
+    void lastLookGoesPastTheCache();
+    void eachPressReadsTheRomOnce();
+    void neverOpenedForWriting_data();
+    void neverOpenedForWriting();
+    void appendOnlyOrImmutable_data();
+    void appendOnlyOrImmutable();
     void thinDiskRunsOut();
     void killedAtRandomMomentsLeavesOldOrNew_data();
     void killedAtRandomMomentsLeavesOldOrNew();
@@ -530,10 +545,10 @@ void TestWriteFaults::temporaryFiles() {
 
 namespace {
 
-// The rights `uid` has on a file of `mode` with the access ACL `acl` (empty: none), for a user who
-// neither owns the file nor is in its group.
-int rightsOf(quint32 uid, int mode, const QByteArray &acl) {
-    int named = -1, mask = 7, other = mode & 7;
+// What the access ACL `acl` (empty: none) of a file of `mode` gives: the rights of `uid`, a user who
+// neither owns the file nor is in its group, or with `uid` unset those of the owning group.
+int rightsOf(int mode, const QByteArray &acl, std::optional<quint32> uid = std::nullopt) {
+    int named = -1, group = (mode >> 3) & 7, mask = 7, other = mode & 7;
     for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
         const auto word = [&](qsizetype i, int width) {
             quint32 value = 0;
@@ -542,22 +557,34 @@ int rightsOf(quint32 uid, int mode, const QByteArray &acl) {
             return value;
         };
         const quint32 tag = word(at, 2), rights = word(at + 2, 2) & 7;
-        if (tag == fixtures::User && word(at + 4, 4) == uid)
+        if (tag == fixtures::User && uid && word(at + 4, 4) == *uid)
             named = int(rights);
+        else if (tag == fixtures::GroupObj)
+            group = int(rights);
         else if (tag == fixtures::Mask)
             mask = int(rights);
         else if (tag == fixtures::Other)
             other = int(rights);
     }
+    if (!uid)
+        return group & mask;
     return named >= 0 ? named & mask : other;
 }
 
 } // namespace
 
-// The folder's default ACL names a user the old file does not: on the named temporary file (what a
-// card without unnamed files takes), no step from its making to its last mode grants that user a
-// right, and the new file ends with exactly the old one's.
-void TestWriteFaults::namedTemporaryNeverGrantsMore() {
+void TestWriteFaults::temporaryNeverGrantsMore_data() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed") << true;
+    // What a card without unnamed files takes.
+    QTest::newRow("named") << false;
+}
+
+// The folder's default ACL names a user the old file does not: on either temporary file, no step
+// from its making to its last mode grants that user or the owning group a right the old file did not,
+// and the new file ends with exactly the old one's.
+void TestWriteFaults::temporaryNeverGrantsMore() {
+    QFETCH(bool, unnamed);
     constexpr quint32 stranger = 4242;
     const QByteArray folderDefault = fixtures::accessAcl({{fixtures::UserObj, 7},
                                                           {fixtures::User, 7, stranger},
@@ -572,11 +599,14 @@ void TestWriteFaults::namedTemporaryNeverGrantsMore() {
     if (!fixtures::setAttribute(native, fixtures::ACCESS_ACL, acl) ||
         !fixtures::setAttribute(QFile::encodeName(folder), "system.posix_acl_default", folderDefault))
         QSKIP("the test folder's file system keeps no ACLs");
+    const int oldGroup = rightsOf(0660, acl);
     QTemporaryDir traces;
     const QString trace = traces.filePath(QStringLiteral("rights"));
+    QStringList environment{QStringLiteral("VELMORA_TRACE_RIGHTS=") + trace};
+    if (!unnamed)
+        environment << QStringLiteral("VELMORA_NO_TMPFILE=1");
     QProcess child;
-    start(child, {QStringLiteral("write"), rom, QStringLiteral("n")},
-          {QStringLiteral("VELMORA_NO_TMPFILE=1"), QStringLiteral("VELMORA_TRACE_RIGHTS=") + trace});
+    start(child, {QStringLiteral("write"), rom, QStringLiteral("n")}, environment);
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), int(rom_file::WriteResult::Written));
     QVERIFY(fixtures::readFile(rom) == content('n'));
@@ -590,7 +620,8 @@ void TestWriteFaults::namedTemporaryNeverGrantsMore() {
         seen << QString::fromLatin1(fields[0]);
         const int mode = fields[1].toInt(nullptr, 8);
         const QByteArray stepAcl = fields[2] == "-" ? QByteArray() : QByteArray::fromHex(fields[2]);
-        QVERIFY2(rightsOf(stranger, mode, stepAcl) == 0, line.constData());
+        QVERIFY2(rightsOf(mode, stepAcl, stranger) == 0, line.constData());
+        QVERIFY2((rightsOf(mode, stepAcl) & ~oldGroup) == 0, line.constData());
     }
     QVERIFY2(seen.startsWith(QStringLiteral("create")) && seen.contains(QStringLiteral("setxattr")) &&
                  seen.endsWith(QStringLiteral("chmod")),
@@ -665,30 +696,53 @@ void TestWriteFaults::changedBeforeThePress() {
     QCOMPARE(leftovers(), QString());
 }
 
-void TestWriteFaults::editedDuringTheFlush_data() {
-    QTest::addColumn<bool>("card");
-    QTest::newRow("on ext4") << false;
-    QTest::newRow("on a card") << true;
+void TestWriteFaults::changedDuringTheFlush_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("environment");
+    const QStringList none;
+    QTest::newRow("one byte edited, on ext4") << "edit" << none;
+    QTest::newRow("one byte edited, on a card") << "edit" << QStringList{"VELMORA_FAT=1"};
+    // A share's client keeps the pages it read: only a read past them sees the server's edit.
+    QTest::newRow("one byte edited, on an NFS share") << "edit" << QStringList{"VELMORA_FS=nfs"};
+    QTest::newRow("one byte edited, on an SMB share") << "edit" << QStringList{"VELMORA_FS=smb"};
+    QTest::newRow("one byte edited, on a share that refuses O_DIRECT")
+        << "edit" << QStringList{"VELMORA_FS=nfs", "VELMORA_REFUSE_DIRECT=1"};
+    QTest::newRow("another file of the same size put in its place") << "replace" << none;
+    QTest::newRow("deleted before the press, made again by another program") << "remake" << none;
 }
 
-// Another program writes one byte into the ROM while the new content is flushed: its edit is kept,
-// and the press says so instead of reporting success.
-void TestWriteFaults::editedDuringTheFlush() {
-    QFETCH(bool, card);
+// Another program changes the ROM while the new content is flushed: its change is kept, and the
+// press says so instead of reporting success.
+void TestWriteFaults::changedDuringTheFlush() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, environment);
     QByteArray image = editorImage(false);
     QVERIFY(fixtures::writeFile(m_path, image));
-    QStringList environment{QStringLiteral("VELMORA_FDATASYNC_DELAY_MS=1500")};
-    if (card)
-        environment << QStringLiteral("VELMORA_FAT=1");
     QProcess child;
-    start(child, {QStringLiteral("hack"), m_path}, environment);
+    start(child, {QStringLiteral("hack"), m_path, QStringLiteral("wait")},
+          environment + QStringList{QStringLiteral("VELMORA_FDATASYNC_DELAY_MS=1500")});
     QByteArray out;
+    while (!out.contains("ready\n")) {
+        QVERIFY(child.waitForReadyRead(60000));
+        out += child.readAll();
+    }
+    if (change == QLatin1String("remake"))
+        QVERIFY(QFile::remove(m_path));
+    child.write("\n");
     while (!out.contains("go\n")) {
         QVERIFY(child.waitForReadyRead(60000));
         out += child.readAll();
     }
     QThread::msleep(300);
-    QVERIFY(editLastByte(m_path, image, false));
+    if (change == QLatin1String("edit")) {
+        QVERIFY(editLastByte(m_path, image, false));
+    } else {
+        // Written beside it, then put in its place at once, as a saving program does.
+        image = content('x');
+        const QString other = m_path + QStringLiteral(".other");
+        QVERIFY(fixtures::writeFile(other, image));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_path).constData()), 0);
+    }
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(out + child.readAll()), CHANGED);
@@ -696,25 +750,194 @@ void TestWriteFaults::editedDuringTheFlush() {
     QCOMPARE(leftovers(), QString());
 }
 
-// After a press the new file is the one remembered: the next press on ext4 needs none of its bytes.
-void TestWriteFaults::secondPressReadsNothing() {
+namespace {
+
+// The lines of a shim's trace after the last one that is `mark`.
+QList<QByteArray> linesAfterLast(const QByteArray &trace, const QByteArray &mark) {
+    const QList<QByteArray> lines = trace.split('\n');
+    const qsizetype at = lines.lastIndexOf(mark);
+    return at < 0 ? QList<QByteArray>() : lines.mid(at + 1);
+}
+
+} // namespace
+
+void TestWriteFaults::lastLookGoesPastTheCache_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QList<QByteArray>>("opens"); // after the flush
+    const QList<QByteArray> direct{"open r direct"};
+    QTest::newRow("NFS") << QStringList{"VELMORA_FS=nfs"} << direct;
+    QTest::newRow("SMB") << QStringList{"VELMORA_FS=smb"} << direct;
+    QTest::newRow("a share that refuses O_DIRECT") << QStringList{"VELMORA_FS=nfs", "VELMORA_REFUSE_DIRECT=1"}
+                                                   << QList<QByteArray>{"open r direct", "open r"};
+    QTest::newRow("ext4") << QStringList() << QList<QByteArray>{"open r"};
+}
+
+// On a share the last look reads through a handle opened after the flush and past the client's
+// cache; where the file system refuses that, a plain read of a fresh handle decides.
+void TestWriteFaults::lastLookGoesPastTheCache() {
+    QFETCH(QStringList, environment);
+    QFETCH(QList<QByteArray>, opens);
+    QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("trace"));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path},
+          environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
+                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             QStringLiteral("ready\ngo\nimage written, marking color:red\n"));
+    QVERIFY(fixtures::readFile(m_path) == editorImage(true));
+    QList<QByteArray> after = linesAfterLast(fixtures::readFile(trace), "fdatasync");
+    after.removeAll("fsync folder");
+    QCOMPARE(after, (opens + QList<QByteArray>{"renameat", ""}));
+}
+
+// Each press reads the ROM once, after its flush, whatever its numbers and times say: a second
+// press reads the file the first one wrote.
+void TestWriteFaults::eachPressReadsTheRomOnce() {
     QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
     QTemporaryDir traces;
     const QString trace = traces.filePath(QStringLiteral("trace"));
     QProcess child;
     start(child, {QStringLiteral("hack"), m_path, QStringLiteral("twice")},
-          {QStringLiteral("VELMORA_TRACE=") + trace, QStringLiteral("VELMORA_TRACE_READS=") + m_path});
+          {QStringLiteral("VELMORA_TRACE=") + trace, QStringLiteral("VELMORA_TRACE_READS=") + m_path,
+           QStringLiteral("VELMORA_TRACE_OPENS=rom.gba")});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(
         QString::fromUtf8(child.readAllStandardOutput()),
         QStringLiteral("ready\ngo\nimage written, marking color:red\nimage written, marking color:black\n"));
     QVERIFY(fixtures::readFile(m_path) == editorImage(false));
+    // The bytes read between the marks, from the load's open on (the settings are flushed before):
+    // the load with the first press up to its flush, then each press after its flush and the next
+    // one up to its flush.
     const QByteArray steps = fixtures::readFile(trace);
-    // The load reads it; the presses only replace it.
-    QVERIFY2(steps.startsWith("read\n"), steps.constData());
-    const QByteArray presses = steps.mid(steps.indexOf("renameat"));
-    QVERIFY2(!presses.contains("read\n") && presses.count("renameat\n") == 2, steps.constData());
+    QList<qint64> read{0};
+    for (const QByteArray &line : steps.mid(steps.indexOf("open")).split('\n')) {
+        if (line.startsWith("read "))
+            read.last() += line.mid(5).toLongLong();
+        else if (line == "fdatasync" || line == "renameat")
+            read.append(0);
+    }
+    QVERIFY2(read.first() >= IMAGE_SIZE && read.first() < 2 * IMAGE_SIZE, steps.constData());
+    read.removeFirst();
+    QCOMPARE(read, (QList<qint64>{IMAGE_SIZE, 0, IMAGE_SIZE, 0}));
+}
+
+void TestWriteFaults::neverOpenedForWriting_data() {
+    QTest::addColumn<QString>("change"); // made before the press
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("out");
+    const QString refused =
+        QStringLiteral("ready\ngo\nbox: 错误|无法写入ROM文件，请确认是否占用或确认权限！\n"
+                       "image kept, marking color:black\n");
+    QTest::newRow("a press that writes")
+        << QString() << QStringList() << QStringLiteral("ready\ngo\nimage written, marking color:red\n");
+    QTest::newRow("a press that finds it changed") << "edit" << QStringList() << CHANGED;
+    QTest::newRow("a press refused at the rename")
+        << QString() << QStringList{"VELMORA_RENAMEAT_ERRNO=13"} << refused;
+    QTest::newRow("a press refused before the write")
+        << QString() << QStringList{"VELMORA_FLAGS=<rom>|i"} << refused;
+}
+
+// Nothing of ours opens the ROM for writing, by its name or through its folder's handle, from the load
+// to the end of a press: a share's client would then keep its cached pages, and a card's driver wait
+// at every close.
+void TestWriteFaults::neverOpenedForWriting() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, out);
+    QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(m_path, image));
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("trace"));
+    environment.replaceInStrings(QStringLiteral("<rom>"), m_path);
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path, QStringLiteral("wait")},
+          environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
+                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba")});
+    QVERIFY(child.waitForReadyRead(60000));
+    QCOMPARE(child.readLine(), QByteArray("ready\n"));
+    if (change == QLatin1String("edit"))
+        QVERIFY(editLastByte(m_path, image, false));
+    child.write("\n");
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QStringLiteral("ready\n") + QString::fromUtf8(child.readAll()), out);
+    const QByteArray steps = fixtures::readFile(trace);
+    // The load's open first, then the press's.
+    QVERIFY2(steps.mid(steps.indexOf("open")).startsWith("open r\n"), steps.constData());
+    QVERIFY2(!steps.contains("open w") && !steps.contains("open rw"), steps.constData());
+    QCOMPARE(leftovers(), QString());
+}
+
+namespace {
+
+// Sets or clears a file attribute flag with chattr; false where the file system has none.
+bool chattr(const QString &change, const QString &path) {
+    QProcess process;
+    process.start(QStringLiteral("chattr"), {change, path});
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace
+
+void TestWriteFaults::appendOnlyOrImmutable_data() {
+    QTest::addColumn<QString>("which"); // "folder" or "rom"
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("real"); // set with chattr, else reported by the shim
+    QTest::newRow("an append-only folder") << "folder"
+                                           << "a" << false;
+    QTest::newRow("an immutable folder") << "folder"
+                                         << "i" << false;
+    QTest::newRow("an append-only ROM") << "rom"
+                                        << "a" << false;
+    QTest::newRow("an immutable ROM") << "rom"
+                                      << "i" << false;
+    QTest::newRow("an append-only folder, for real") << "folder"
+                                                     << "a" << true;
+    QTest::newRow("an immutable ROM, for real") << "rom"
+                                                << "i" << true;
+}
+
+// Neither an append-only or immutable folder nor such a ROM may be replaced, and a copy made in such
+// a folder could never be removed: the press is refused before anything is made or named.
+void TestWriteFaults::appendOnlyOrImmutable() {
+    QFETCH(QString, which);
+    QFETCH(QString, flag);
+    QFETCH(bool, real);
+    const QString folder = card();
+    const QString rom = folder + QStringLiteral("/rom.gba");
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(rom, image));
+    const QString flagged = which == QLatin1String("rom") ? rom : folder;
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("rights"));
+    QStringList environment{QStringLiteral("VELMORA_TRACE_RIGHTS=") + trace};
+    if (real) {
+        if (::geteuid() != 0 || !chattr(QLatin1Char('+') + flag, flagged))
+            QSKIP("needs root and a file system with attribute flags (chattr)");
+    } else {
+        environment << QStringLiteral("VELMORA_FLAGS=%1|%2").arg(flagged, flag);
+    }
+    QProcess child;
+    start(child, {QStringLiteral("hack"), rom}, environment);
+    const bool finished = child.waitForFinished(60000);
+    if (real)
+        QVERIFY(chattr(QLatin1Char('-') + flag, flagged));
+    QVERIFY(finished);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             QStringLiteral("ready\ngo\nbox: 错误|无法写入ROM文件，请确认是否占用或确认权限！\n"
+                            "image kept, marking color:black\n"));
+    QVERIFY(fixtures::readFile(rom) == image);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("rom.gba")});
+    // Not even an unnamed file of ours was made.
+    QCOMPARE(fixtures::readFile(trace), QByteArray());
 }
 
 namespace {
