@@ -18,6 +18,18 @@ using rom_file::WriteResult;
 
 Q_DECLARE_METATYPE(WriteResult)
 
+namespace {
+
+// Runs a command; whether it ran and succeeded.
+bool run(const QStringList &args) {
+    QProcess process;
+    process.start(args.first(), args.mid(1));
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace
+
 class TestRomFile : public QObject {
     Q_OBJECT
 private slots:
@@ -245,12 +257,6 @@ void TestRomFile::sharedMappingEdit() {
     QFETCH(bool, tmpfs);
     QString path = m_path;
     const QString mountPoint = m_dir->filePath(QStringLiteral("tmpfs"));
-    const auto run = [](const QStringList &args) {
-        QProcess process;
-        process.start(args.first(), args.mid(1));
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    };
     if (tmpfs) {
         if (geteuid() != 0 || !QDir().mkdir(mountPoint) ||
             !run({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint}))
@@ -379,12 +385,6 @@ void TestRomFile::cardUnmountedFromItsMountPoint() {
         QSKIP("needs root to mount");
     const QString card = m_dir->filePath(QStringLiteral("card"));
     QVERIFY(QDir().mkdir(card));
-    const auto run = [](const QStringList &args) {
-        QProcess process;
-        process.start(args.first(), args.mid(1));
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    };
     if (!run({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", card}))
         QSKIP("cannot mount a tmpfs here");
     const QString rom = card + QStringLiteral("/rom.gba");

@@ -56,6 +56,18 @@ void limit_file_size(qint64 limit) {
     setrlimit(RLIMIT_FSIZE, &rl);
 }
 
+// Runs a command; whether it ran and succeeded, with what it printed in `out`.
+bool run(const char *program, const QStringList &args, QString *out = nullptr) {
+    QProcess process;
+    process.start(QString::fromLatin1(program), args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return false;
+    if (out)
+        *out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return true;
+}
+
 void say(const char *line) {
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
@@ -873,18 +885,6 @@ void TestWriteFaults::neverOpenedForWriting() {
     QCOMPARE(leftovers(), QString());
 }
 
-namespace {
-
-// Sets or clears a file attribute flag with chattr; false where the file system has none.
-bool chattr(const QString &change, const QString &path) {
-    QProcess process;
-    process.start(QStringLiteral("chattr"), {change, path});
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-} // namespace
-
 void TestWriteFaults::appendOnlyOrImmutable_data() {
     QTest::addColumn<QString>("which"); // "folder" or "rom"
     QTest::addColumn<QString>("flag");
@@ -918,7 +918,7 @@ void TestWriteFaults::appendOnlyOrImmutable() {
     const QString trace = traces.filePath(QStringLiteral("rights"));
     QStringList environment{QStringLiteral("VELMORA_TRACE_RIGHTS=") + trace};
     if (real) {
-        if (::geteuid() != 0 || !chattr(QLatin1Char('+') + flag, flagged))
+        if (::geteuid() != 0 || !run("chattr", {QLatin1Char('+') + flag, flagged}))
             QSKIP("needs root and a file system with attribute flags (chattr)");
     } else {
         environment << QStringLiteral("VELMORA_FLAGS=%1|%2").arg(flagged, flag);
@@ -927,7 +927,7 @@ void TestWriteFaults::appendOnlyOrImmutable() {
     start(child, {QStringLiteral("hack"), rom}, environment);
     const bool finished = child.waitForFinished(60000);
     if (real)
-        QVERIFY(chattr(QLatin1Char('-') + flag, flagged));
+        QVERIFY(run("chattr", {QLatin1Char('-') + flag, flagged}));
     QVERIFY(finished);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
@@ -981,16 +981,6 @@ public:
 
 private:
     QString image() const { return m_backing + "/disk.img"; }
-    static bool run(const char *program, const QStringList &args, QString *out = nullptr) {
-        QProcess process;
-        process.start(QString::fromLatin1(program), args);
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            return false;
-        if (out)
-            *out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        return true;
-    }
     bool mount() {
         if (!run("losetup", {"-f", "--show", image()}, &m_loop) || m_loop.isEmpty())
             return false;
