@@ -263,22 +263,23 @@ private slots:
     void writeGivenUp();
     void lockMadeAfterStart_data();
     void lockMadeAfterStart();
+    void errorQtReports();
     void linkToASettingsFileIsFollowed();
     void pluginsAreShippedBesideTheExecutable();
 
 private:
-    // With `beforeWindow`, a shell command the program runs once its settings are read and written.
-    static Run run(const QString &folder, const User &user = {}, const QString &beforeWindow = {});
+    // With `environment` added to the program's own (a shell command it runs before the window, a
+    // fault put into it).
+    static Run run(const QString &folder, const User &user = {}, const QProcessEnvironment &environment = {});
     static Run runReadingTheFile(const QString &folder, const User &user);
 };
 
-Run TestStartup::run(const QString &folder, const User &user, const QString &beforeWindow) {
+Run TestStartup::run(const QString &folder, const User &user, const QProcessEnvironment &environment) {
     QProcess probe;
     probe.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!beforeWindow.isEmpty())
-        env.insert(QStringLiteral("VELMORA_PROBE_BEFORE_WINDOW"), beforeWindow);
+    env.insert(environment);
     probe.setProcessEnvironment(env);
     const bool drop = user.uid != ::geteuid();
     probe.setChildProcessModifier([drop, user] {
@@ -619,7 +620,9 @@ void TestStartup::lockMadeAfterStart() {
 
     QElapsedTimer timer;
     timer.start();
-    const Run started = run(dir.path(), {}, command);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("VELMORA_PROBE_BEFORE_WINDOW"), command);
+    const Run started = run(dir.path(), {}, environment);
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(
         started.status == 0,
@@ -635,6 +638,35 @@ void TestStartup::lockMadeAfterStart() {
              (QStringList{QStringLiteral("setting.ini"), QStringLiteral("setting.ini.lock")}));
     const QString lock = describe(dir.filePath(QStringLiteral("setting.ini.lock")));
     QVERIFY2(lock.startsWith(kind), qPrintable(lock));
+}
+
+// Qt fails to put the new file in place (an I/O error), which no check foresees: the line says so,
+// and the settings stay in memory for the run, since QSettings still holds what it could not write.
+void TestStartup::errorQtReports() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("setting.ini"));
+    const QByteArray content = "[Others]\nfirstStart=1\n\n[Recent]\nrecentDir=/some/where\n";
+    QVERIFY(writeFile(settings, content));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+    environment.insert(QStringLiteral("VELMORA_RENAME_ERRNO"), QString::number(EIO));
+
+    QElapsedTimer timer;
+    timer.start();
+    const Run started = run(dir.path(), {}, environment);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(
+        started.status == 0,
+        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+    QVERIFY(started.out.contains(QStringLiteral("box: 首次运行 | 4\n")));
+    QCOMPARE(settingsLines(started.err),
+             (QStringList{QStringLiteral("setting.ini 写入出错（AccessError），设置只保存在内存中"),
+                          QStringLiteral("setting.ini 此前写入出错，本次未写入，设置只保存在内存中")}));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
 }
 
 // A link to a regular file is the settings file: read through it, and written to its target while
