@@ -114,6 +114,9 @@ QByteArray paddedFile(qsizetype size) {
     return bytes;
 }
 
+// A settings file that shows the first-start notice, and whose flag is written when it is closed.
+const QByteArray NOTICE_SETTINGS = "[Others]\nfirstStart=1\n\n[Recent]\nrecentDir=/some/where\n";
+
 bool writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -272,6 +275,7 @@ private:
     // fault put into it).
     static Run run(const QString &folder, const User &user = {}, const QProcessEnvironment &environment = {});
     static Run runReadingTheFile(const QString &folder, const User &user);
+    static Run runWithTheNotice(const QString &folder, const QProcessEnvironment &environment);
 };
 
 Run TestStartup::run(const QString &folder, const User &user, const QProcessEnvironment &environment) {
@@ -313,6 +317,26 @@ Run TestStartup::runReadingTheFile(const QString &folder, const User &user) {
             qPrintable(
                 QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
         QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
+        QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    }();
+    return started;
+}
+
+// A start, with `environment`, in a folder given NOTICE_SETTINGS: it ends well within 5 s, with the
+// first-start notice and the window.
+Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironment &environment) {
+    Run started;
+    [&] {
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")), NOTICE_SETTINGS));
+        QElapsedTimer timer;
+        timer.start();
+        started = run(folder, {}, environment);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(
+            started.status == 0,
+            qPrintable(
+                QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+        QVERIFY(started.out.contains(QStringLiteral("box: 首次运行 | 4\n")));
         QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
     }();
     return started;
@@ -614,26 +638,16 @@ void TestStartup::lockMadeAfterStart() {
     QFETCH(QString, line);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString settings = dir.filePath(QStringLiteral("setting.ini"));
-    const QByteArray content = "[Others]\nfirstStart=1\n\n[Recent]\nrecentDir=/some/where\n";
-    QVERIFY(writeFile(settings, content));
-
-    QElapsedTimer timer;
-    timer.start();
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("VELMORA_PROBE_BEFORE_WINDOW"), command);
-    const Run started = run(dir.path(), {}, environment);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY2(
-        started.status == 0,
-        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+    const Run started = runWithTheNotice(dir.path(), environment);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(started.out.contains(QStringLiteral("command: 0\n")), qPrintable(started.out));
-    QVERIFY(started.out.contains(QStringLiteral("box: 首次运行 | 4\n")));
-    QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
     QCOMPARE(settingsLines(started.err), QStringList{line});
-    QFile file(settings);
+    QFile file(dir.filePath(QStringLiteral("setting.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), content);
+    QCOMPARE(file.readAll(), NOTICE_SETTINGS);
     QCOMPARE(entries(dir.path()),
              (QStringList{QStringLiteral("setting.ini"), QStringLiteral("setting.ini.lock")}));
     const QString lock = describe(dir.filePath(QStringLiteral("setting.ini.lock")));
@@ -645,27 +659,18 @@ void TestStartup::lockMadeAfterStart() {
 void TestStartup::errorQtReports() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString settings = dir.filePath(QStringLiteral("setting.ini"));
-    const QByteArray content = "[Others]\nfirstStart=1\n\n[Recent]\nrecentDir=/some/where\n";
-    QVERIFY(writeFile(settings, content));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
     environment.insert(QStringLiteral("VELMORA_RENAME_ERRNO"), QString::number(EIO));
-
-    QElapsedTimer timer;
-    timer.start();
-    const Run started = run(dir.path(), {}, environment);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY2(
-        started.status == 0,
-        qPrintable(QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
-    QVERIFY(started.out.contains(QStringLiteral("box: 首次运行 | 4\n")));
+    const Run started = runWithTheNotice(dir.path(), environment);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(settingsLines(started.err),
              (QStringList{QStringLiteral("setting.ini 写入出错（AccessError），设置只保存在内存中"),
                           QStringLiteral("setting.ini 此前写入出错，本次未写入，设置只保存在内存中")}));
-    QFile file(settings);
+    QFile file(dir.filePath(QStringLiteral("setting.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), content);
+    QCOMPARE(file.readAll(), NOTICE_SETTINGS);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
 }
 
