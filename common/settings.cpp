@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/serialised_value.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,15 @@ std::optional<std::string> contentRefusal() {
     return why;
 }
 
+// Why a settings file, as stat() gives it, is none of ours, or nullptr.
+const char *fileRefusal(const struct stat &info) {
+    if (!S_ISREG(info.st_mode))
+        return "不是普通文件";
+    if (info.st_size > MAX_FILE_SIZE)
+        return "大于1 MiB";
+    return nullptr;
+}
+
 // Qt reads a lock's first line whole; the locks it writes hold five short lines.
 constexpr off_t MAX_LOCK_SIZE = 4 * 1024;
 
@@ -151,28 +162,66 @@ bool openableForWriting(const char *path) {
     return true;
 }
 
-// Whether this process may unlink `lock` from the current directory: the folder writable to us, and
-// where it is sticky, the lock or the folder ours, or we are root.
-bool removable(const struct stat &lock) {
-    struct stat folder {};
-    if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::stat(".", &folder) != 0)
-        return false;
+// Why this process may not remove or replace an entry of `folder` owned by `owner` (nothing for an
+// entry yet to be made), or nullptr: the folder must be writable to us, and where it is sticky, the
+// entry or the folder ours, or we are root.
+const char *folderRefusal(const QByteArray &folder, std::optional<uid_t> owner) {
+    struct stat info {};
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        ::stat(folder.constData(), &info) != 0)
+        return "不可写入";
     const uid_t me = ::geteuid();
-    return !(folder.st_mode & S_ISVTX) || me == 0 || lock.st_uid == me || folder.st_uid == me;
+    if ((info.st_mode & S_ISVTX) && owner && me != 0 && *owner != me && info.st_uid != me)
+        return "设有粘滞位，而文件与文件夹都不属于本用户";
+    return nullptr;
+}
+
+QByteArray folderOf(const QString &path) {
+    return QFile::encodeName(QFileInfo(path).absolutePath());
 }
 
 // Why a lock file found beside the settings file would hold us for good, or nullptr when Qt may
 // deal with it as ever. A FIFO or a link that leads nowhere blocks Qt's open; a stale lock Qt cannot
 // open for writing or remove makes it try again without end, and a long first line is read whole.
-const char *lockRefusal(const char *path, const struct stat &info) {
+const char *lockRefusal(const QString &path, const struct stat &info) {
     if (!S_ISREG(info.st_mode))
         return "不是普通文件";
     if (info.st_size > MAX_LOCK_SIZE)
         return "大于4 KiB";
-    if (!openableForWriting(path))
+    if (!openableForWriting(QFile::encodeName(path).constData()))
         return "无法以写入方式打开";
-    if (!removable(info))
+    if (folderRefusal(folderOf(path), info.st_uid))
         return "无法删除";
+    return nullptr;
+}
+
+struct LockProblem {
+    QString lock;
+    const char *why;
+};
+
+// The first of Qt's lock files beside `file` that would hold a write for good. Qt opens an existing
+// lock to see whether it is stale, and a stale one through a lock of its own, ".rmlock" added.
+std::optional<LockProblem> lockProblem(const QString &file) {
+    struct stat info {};
+    for (QString lock = file + QStringLiteral(".lock");
+         ::lstat(QFile::encodeName(lock).constData(), &info) == 0; lock += QStringLiteral(".rmlock"))
+        if (const char *why = lockRefusal(lock, info))
+            return LockProblem{lock, why};
+    return std::nullopt;
+}
+
+// Why the working directory is no place for settings kept on disk, or nullptr: where other users may
+// write, one of them can put a link named like the file to the user's own files, or take the lock in
+// the instant between our try and Qt's own.
+const char *sharedFolderRefusal() {
+    struct stat folder {};
+    if (::stat(".", &folder) != 0)
+        return nullptr;
+    if (folder.st_mode & S_ISVTX)
+        return "工作文件夹设有粘滞位，由多个用户共用";
+    if (folder.st_mode & S_IWOTH)
+        return "工作文件夹所有用户均可写入";
     return nullptr;
 }
 
@@ -180,18 +229,15 @@ const char *lockRefusal(const char *path, const struct stat &info) {
 // with stat before anything is opened, and only a regular file is opened: opening a FIFO would wait
 // for a writer, and QSettings would replace a device by a file.
 std::optional<std::string> refusal() {
+    if (const char *why = sharedFolderRefusal())
+        return std::string(why) + "，" + FILE_NAME + " " + LEFT_ALONE;
     struct stat info {};
     const bool exists = ::stat(FILE_NAME, &info) == 0; // if not (or a dangling link): created as before
-    if (exists && !S_ISREG(info.st_mode))
-        return std::string(FILE_NAME) + " 不是普通文件，" + LEFT_ALONE;
-    if (exists && info.st_size > MAX_FILE_SIZE)
-        return std::string(FILE_NAME) + " 大于1 MiB，" + LEFT_ALONE;
-    // Every write takes Qt's lock file beside it, without a time-out. Qt opens an existing lock to
-    // see whether it is stale, and a stale one through a lock of its own, ".rmlock" added.
-    for (std::string lock = std::string(FILE_NAME) + ".lock"; ::lstat(lock.c_str(), &info) == 0;
-         lock += ".rmlock")
-        if (const char *why = lockRefusal(lock.c_str(), info))
-            return lock + " " + why + "，" + FILE_NAME + " " + LEFT_ALONE;
+    if (const char *why = exists ? fileRefusal(info) : nullptr)
+        return std::string(FILE_NAME) + " " + why + "，" + LEFT_ALONE;
+    // Every write takes Qt's lock file beside it, without a time-out.
+    if (const auto lock = lockProblem(QString::fromLatin1(FILE_NAME)))
+        return lock->lock.toStdString() + " " + lock->why + "，" + FILE_NAME + " " + LEFT_ALONE;
     if (exists)
         return contentRefusal();
     return std::nullopt;
@@ -208,21 +254,68 @@ std::string shownName(const QString &path) {
     return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
 }
 
-// Why `file` may not be written now, or nothing. A stale lock Qt cannot clear (another process holds a
-// file lock on it, a folder that only grows, a file system without file locks) would hold QSettings'
-// own lock for good, so the same lock is tried here for about a second and given back at once.
+// The file Qt's QSaveFile replaces for `path`: the end of its chain of links, followed as Qt follows it
+// (a link that leads nowhere names the file Qt would make).
+QString replacedFile(const QString &path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
+// Qt 6.4's QSaveFile ignores a failed flush and renames an empty file over the old one when the disk
+// fills; with this much room, two keys always fit.
+constexpr unsigned long long MIN_FREE_SPACE = 64 * 1024;
+
+// Why QSettings could not replace the file at `path` now, or nullptr. It opens the file for reading
+// and writing, reads it again, and renames a new file over it in the folder of the link's target.
+std::optional<std::string> replacementRefusal(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    const bool exists = ::stat(name.constData(), &info) == 0;
+    if (const char *why = exists ? fileRefusal(info) : nullptr)
+        return why;
+    if (exists && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return "不可写入";
+    if (exists && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
+        return "不可读取";
+    const QByteArray folder = folderOf(replacedFile(path));
+    if (const char *why = folderRefusal(folder, exists ? std::optional<uid_t>(info.st_uid) : std::nullopt))
+        return std::string("所在文件夹") + why;
+    struct statvfs space {};
+    if (::statvfs(folder.constData(), &space) == 0 &&
+        static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < MIN_FREE_SPACE)
+        return "所在磁盘剩余空间不足64 KiB";
+    return std::nullopt;
+}
+
+const char WRITE_GIVEN_UP[] = "设置只保存在内存中";
+
+// Why `file` may not be written now, or nothing. The checks of the start are made again (a lock may
+// have appeared since); a stale lock Qt cannot clear for reasons no check sees (another process holds
+// a file lock on it, a file system without file locks) would hold QSettings' own lock for good, so the
+// same lock is tried here for about a second and given back at once.
 std::optional<std::string> writeRefusal(const QSettings &file) {
-    const QString name = file.fileName() + QStringLiteral(".lock");
+    const QString path = file.fileName();
+    const std::string tail = "，本次未写入 " + shownName(path) + "，" + WRITE_GIVEN_UP;
+    if (const auto lock = lockProblem(path))
+        return shownName(lock->lock) + " " + lock->why + tail;
+    const QString name = path + QStringLiteral(".lock");
     QLockFile lock(name);
     lock.setStaleLockTime(STALE_LOCK_TIME_MS);
-    if (lock.tryLock(LOCK_WAIT_MS)) {
-        lock.unlock();
-        return std::nullopt;
+    if (!lock.tryLock(LOCK_WAIT_MS)) {
+        // Where no lock can be made (a folder not writable to us), QSettings would write nothing either.
+        const char *why = lock.error() == QLockFile::LockFailedError ? "被占用且无法清除" : "无法创建";
+        return shownName(name) + " " + why + tail;
     }
-    // Where no lock can be made (a folder not writable to us), QSettings would write nothing either.
-    const char *why = lock.error() == QLockFile::LockFailedError ? "被占用且无法清除" : "无法创建";
-    return shownName(name) + " " + why + "，本次未写入 " + shownName(file.fileName()) +
-           "，设置只保存在内存中";
+    lock.unlock();
+    // Where our own lock stays (an append-only folder), QSettings would wait on it for good.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(name).constData(), &info) == 0)
+        return shownName(name) + " 无法删除" + tail;
+    if (const auto why = replacementRefusal(path))
+        return shownName(path) + " " + *why + "，本次未写入，" + WRITE_GIVEN_UP;
+    return std::nullopt;
 }
 
 QVariant defaultOf(const Settings::Table &table, const QString &name) {
@@ -321,8 +414,10 @@ bool Settings::store(const QString &name, const QVariant &value) {
 
     if (name == QLatin1String("conf")) {
         QSettings *adopted = qobject_cast<QSettings *>(result.value<QObject *>());
-        if (adopted != m_conf.get())
+        if (adopted != m_conf.get()) {
             m_conf.reset(adopted);
+            m_confFailed = false;
+        }
         // Whatever is assigned now is where the file keys go, even after a refused file.
         m_inMemory = false;
     }
@@ -342,14 +437,29 @@ void Settings::write(const QStringList &names) {
     if (!file)
         throw AttributeError(QStringLiteral("conf has no attribute 'setValue'"));
     // A refused write hands QSettings nothing: a change it held would be written later (from the event
-    // loop, or when it is deleted) under the lock it takes without a time-out.
-    if (const auto why = writeRefusal(*file)) {
+    // loop, or when it is deleted) under the lock it takes without a time-out. One whose write failed
+    // still holds what it was given, so it is never synced again.
+    const auto why = m_confFailed ? std::optional<std::string>(shownName(file->fileName()) +
+                                                               " 此前写入出错，本次未写入，" + WRITE_GIVEN_UP)
+                                  : writeRefusal(*file);
+    if (why) {
         std::cerr << *why << std::endl;
         return;
     }
+    // Qt keeps the first error it meets for good (one in reading the file included), so only a
+    // change tells of this write.
+    const QSettings::Status before = file->status();
     for (const auto &key : keys)
         file->setValue(key.second, m_values.value(key.first));
     file->sync();
+    // Left posted, the update would make the event loop read the file again, whatever is there then.
+    QCoreApplication::removePostedEvents(file, QEvent::UpdateRequest);
+    if (before != QSettings::NoError || file->status() == QSettings::NoError)
+        return;
+    m_confFailed = true;
+    std::cerr << shownName(file->fileName()) << " 写入出错（"
+              << (file->status() == QSettings::AccessError ? "AccessError" : "FormatError") << "），"
+              << WRITE_GIVEN_UP << std::endl;
 }
 
 QString Settings::recentDir() const {

@@ -1,5 +1,7 @@
 // The real start-up, with every modal box answered and the main window closed once it is shown,
-// so a test can run the program as a user starts it and read what it did.
+// so a test can run the program as a user starts it and read what it did. A shell command in
+// VELMORA_PROBE_BEFORE_WINDOW runs once the settings are read and written, before the window (and
+// its first-start notice) is built: what another program does while Velmora runs.
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "common/data.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QImageReader>
+#include <QProcess>
 #include <QTimer>
 #include <iostream>
 
@@ -18,6 +21,11 @@ int main(int argc, char *argv[]) {
                   << '\n';
         std::cout << "svg: " << QImageReader::supportedImageFormats().contains("svg") << '\n';
         std::cout << "icon: " << !set_icon(svgs::folder()).isNull() << '\n';
+        const QString command = qEnvironmentVariable("VELMORA_PROBE_BEFORE_WINDOW");
+        if (!command.isEmpty())
+            std::cout << "command: "
+                      << QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command})
+                      << '\n';
         catcher = new fixtures::ModalCatcher(&app);
         auto *closer = new QTimer(&app);
         QObject::connect(closer, &QTimer::timeout, &app, [closer, catcher] {

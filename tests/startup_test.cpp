@@ -114,6 +114,9 @@ QByteArray paddedFile(qsizetype size) {
     return bytes;
 }
 
+// A settings file that shows the first-start notice, and whose flag is written when it is closed.
+const QByteArray NOTICE_SETTINGS = "[Others]\nfirstStart=1\n\n[Recent]\nrecentDir=/some/where\n";
+
 bool writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -148,8 +151,9 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
         return users;
     };
     const bool root = ::geteuid() == 0;
-    const bool others =
-        kind.contains(QLatin1String("another user's")) || kind.contains(QLatin1String("sticky"));
+    const bool others = kind.contains(QLatin1String("another user's")) ||
+                        kind.contains(QLatin1String("sticky")) ||
+                        kind.contains(QLatin1String("world-writable"));
     if (!root && others)
         return cannot("only root can leave a lock or a folder of another user");
     if (root && others && !unprivileged && !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
@@ -168,10 +172,11 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
     return users;
 }
 
-// A folder for a row about the lock: a settings file that says firstStart=0 (so the first-start
-// notice shows only when it is not read) and, by `kind`, locks beside it. The folder and everything
-// in it are given to the child's user, but for a lock "of another user" and a sticky folder not "of
-// ours", which are the other user's.
+// A folder for a row about the lock or the folder: a settings file that says firstStart=0 (so the
+// first-start notice shows only when it is not read), unless the folder is "empty", or in its place
+// "another user's link" to a file of the child's user in a folder of his there, and, by `kind`, locks
+// beside it. The folder and everything in it are given to the child's user, but for a lock or a link
+// "of another user" and a sticky or world-writable folder not "of ours", which are the other user's.
 void setUpLocks(const QString &folder, const QString &kind, const Users &users) {
     const User &child = users.child;
     const User &other = users.other;
@@ -179,8 +184,16 @@ void setUpLocks(const QString &folder, const QString &kind, const Users &users) 
     const QString lock = QDir(folder).filePath(QStringLiteral("setting.ini.lock"));
     const QByteArray lockName = QFile::encodeName(lock);
     const QString rmlock = lock + QStringLiteral(".rmlock");
-    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")),
-                      "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
+    const QString settings = QDir(folder).filePath(QStringLiteral("setting.ini"));
+    const bool link = kind.contains(QLatin1String("another user's link"));
+    const QString own = QDir(folder).filePath(QStringLiteral("mine/mine.ini"));
+    if (link) {
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("mine")));
+        QVERIFY(writeFile(own, "the user's own file\n"));
+        QVERIFY(QFile::link(own, settings));
+    } else if (!kind.contains(QLatin1String("empty"))) {
+        QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
+    }
     if (kind == QLatin1String("fifo lock"))
         QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
     if (kind == QLatin1String("dangling lock"))
@@ -199,18 +212,23 @@ void setUpLocks(const QString &folder, const QString &kind, const Users &users) 
     for (const QString &name : names)
         QCOMPARE(::lchown(QFile::encodeName(QDir(folder).filePath(name)).constData(), child.uid, child.gid),
                  0);
+    if (link) {
+        QCOMPARE(::chown(QFile::encodeName(own).constData(), child.uid, child.gid), 0);
+        QCOMPARE(::lchown(QFile::encodeName(settings).constData(), other.uid, other.gid), 0);
+    }
     if (kind.contains(QLatin1String("read-only stale lock")))
         QCOMPARE(::chmod(lockName.constData(), 0444), 0);
-    if (kind.contains(QLatin1String("another user's"))) {
+    if (kind.contains(QLatin1String("another user's stale lock"))) {
         QCOMPARE(::chown(lockName.constData(), other.uid, other.gid), 0);
         QCOMPARE(::chmod(lockName.constData(), 0666), 0);
     }
     if (kind.contains(QLatin1String("read-only folder")))
         QCOMPARE(::chmod(folderName.constData(), 0555), 0);
-    if (kind.contains(QLatin1String("sticky folder"))) {
+    const bool sticky = kind.contains(QLatin1String("sticky folder"));
+    if (sticky || kind.contains(QLatin1String("world-writable folder"))) {
         if (!kind.contains(QLatin1String("of ours")))
             QCOMPARE(::chown(folderName.constData(), other.uid, other.gid), 0);
-        QCOMPARE(::chmod(folderName.constData(), 01777), 0);
+        QCOMPARE(::chmod(folderName.constData(), sticky ? 01777 : 0777), 0);
     }
 }
 
@@ -246,19 +264,26 @@ private slots:
     void clearableStaleLock();
     void writeGivenUp_data();
     void writeGivenUp();
+    void lockMadeAfterStart_data();
+    void lockMadeAfterStart();
+    void errorQtReports();
     void linkToASettingsFileIsFollowed();
     void pluginsAreShippedBesideTheExecutable();
 
 private:
-    static Run run(const QString &folder, const User &user = {});
+    // With `environment` added to the program's own (a shell command it runs before the window, a
+    // fault put into it).
+    static Run run(const QString &folder, const User &user = {}, const QProcessEnvironment &environment = {});
     static Run runReadingTheFile(const QString &folder, const User &user);
+    static Run runWithTheNotice(const QString &folder, const QProcessEnvironment &environment);
 };
 
-Run TestStartup::run(const QString &folder, const User &user) {
+Run TestStartup::run(const QString &folder, const User &user, const QProcessEnvironment &environment) {
     QProcess probe;
     probe.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(environment);
     probe.setProcessEnvironment(env);
     const bool drop = user.uid != ::geteuid();
     probe.setChildProcessModifier([drop, user] {
@@ -292,6 +317,26 @@ Run TestStartup::runReadingTheFile(const QString &folder, const User &user) {
             qPrintable(
                 QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
         QVERIFY2(!started.out.contains(QStringLiteral("box: ")), qPrintable(started.out));
+        QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
+    }();
+    return started;
+}
+
+// A start, with `environment`, in a folder given NOTICE_SETTINGS: it ends well within 5 s, with the
+// first-start notice and the window.
+Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironment &environment) {
+    Run started;
+    [&] {
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")), NOTICE_SETTINGS));
+        QElapsedTimer timer;
+        timer.start();
+        started = run(folder, {}, environment);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(
+            started.status == 0,
+            qPrintable(
+                QStringLiteral("ended with %1\n%2%3").arg(started.status).arg(started.out, started.err)));
+        QVERIFY(started.out.contains(QStringLiteral("box: 首次运行 | 4\n")));
         QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
     }();
     return started;
@@ -359,8 +404,27 @@ void TestStartup::refusedSettingsFile_data() {
         << "read-only stale lock" << lockRefused("setting.ini.lock", "无法以写入方式打开") << true;
     QTest::newRow("stale lock in a folder we may not write")
         << "stale lock, read-only folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+    // Other users may write the working directory: they could link the name to the user's files, or
+    // hold the lock in the instant between a bounded try and Qt's own. Root is held back too.
+    const QString sticky = QStringLiteral(
+        "工作文件夹设有粘滞位，由多个用户共用，setting.ini 未读取也不会写入，本次运行使用默认设置");
+    const QString worldWritable =
+        QStringLiteral("工作文件夹所有用户均可写入，setting.ini 未读取也不会写入，本次运行使用默认设置");
+    QTest::newRow("another user's link to the user's file, in his sticky folder")
+        << "another user's link, sticky folder" << sticky << true;
+    QTest::newRow("another user's link to the user's file, in his world-writable folder")
+        << "another user's link, world-writable folder" << worldWritable << true;
+    QTest::newRow("nothing yet, in a sticky folder of ours")
+        << "empty, sticky folder of ours" << sticky << true;
+    QTest::newRow("nothing yet, in a world-writable folder of ours")
+        << "empty, world-writable folder of ours" << worldWritable << true;
     QTest::newRow("another user's stale lock in a sticky folder")
-        << "another user's stale lock, sticky folder" << lockRefused("setting.ini.lock", "无法删除") << true;
+        << "another user's stale lock, sticky folder" << sticky << true;
+    QTest::newRow("another user's stale lock, in a sticky folder of ours")
+        << "another user's stale lock, sticky folder of ours" << sticky << true;
+    QTest::newRow("ours, in another user's sticky folder") << "stale lock, sticky folder" << sticky << true;
+    QTest::newRow("another user's, in another user's sticky folder, started as root")
+        << "another user's stale lock, sticky folder" << sticky << false;
     QTest::newRow("stale lock of 8 KiB")
         << "stale lock of 8 KiB" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("sparse 8 GiB lock, no line end")
@@ -406,7 +470,7 @@ void TestStartup::refusedSettingsFile() {
     if (kind == QLatin1String("picture in recentDir"))
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\n"
                                     "recentDir=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n"));
-    if (kind.contains(QLatin1String("lock"))) {
+    if (kind.contains(QLatin1String("lock")) || kind.contains(QLatin1String("folder"))) {
         setUpLocks(dir.path(), kind, users);
         if (QTest::currentTestFailed())
             return;
@@ -435,11 +499,8 @@ void TestStartup::clearableStaleLock_data() {
     QTest::addColumn<bool>("unprivileged"); // the child runs as "nobody" when the test runs as root
     QTest::newRow("ours") << "stale lock" << false;
     QTest::newRow("ours, started unprivileged") << "stale lock" << true;
-    QTest::newRow("another user's, in a sticky folder of ours")
-        << "another user's stale lock, sticky folder of ours" << true;
-    QTest::newRow("ours, in another user's sticky folder") << "stale lock, sticky folder" << true;
-    QTest::newRow("another user's, in another user's sticky folder, started as root")
-        << "another user's stale lock, sticky folder" << false;
+    // Those in a sticky folder are no longer cleared: such a working directory keeps the settings in
+    // memory (refusedSettingsFile).
     QTest::newRow("ours, of exactly 4 KiB") << "stale lock of 4096 bytes" << false;
 }
 
@@ -482,15 +543,20 @@ void TestStartup::writeGivenUp_data() {
     QTest::newRow("stale lock a reader holds file locks on, all along")
         << "stale lock, held" << busy << false;
     QTest::newRow("stale lock in an append-only folder") << "stale lock, append-only folder" << busy << false;
+    // The lock of the bounded try stays, and Qt would wait on it, ours and alive, for good.
+    QTest::newRow("no lock, in an append-only folder")
+        << "append-only folder"
+        << QStringLiteral("setting.ini.lock 无法删除，本次未写入 setting.ini，设置只保存在内存中") << false;
     QTest::newRow("no lock, in a folder we may not write")
         << "read-only folder"
         << QStringLiteral("setting.ini.lock 无法创建，本次未写入 setting.ini，设置只保存在内存中") << true;
 }
 
 // Qt's lock is not to be had, though the checks at start found nothing to refuse: a stale lock Qt
-// can never remove, or none and no way to make one. The start reads the settings, gives up writing
-// them back (after about a second when there is a lock), says so on one line, and leaves the file and
-// the lock as they were. Only Qt's own ".rmlock" stays where Qt cannot remove it either.
+// can never remove, none and no way to make one, or one made that cannot be removed again. The start
+// reads the settings, gives up writing them back (after about a second when there is a lock), says so
+// on one line, and leaves the file and the lock as they were. Only what Qt's lock made in an
+// append-only folder stays there: its ".rmlock" beside a stale lock, or the lock itself.
 void TestStartup::writeGivenUp() {
     QFETCH(QString, kind);
     QFETCH(QString, line);
@@ -523,10 +589,14 @@ void TestStartup::writeGivenUp() {
             QSKIP(qPrintable(why));
     }
     const QStringList before = describeAll(dir.path());
+    const QStringList beforeEntries = entries(dir.path());
 
+    QElapsedTimer timer;
+    timer.start();
     const Run started = runReadingTheFile(dir.path(), users.child);
     if (QTest::currentTestFailed())
         return;
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QStringList lines = settingsLines(started.err);
     QStringList after = describeAll(dir.path());
     // Qt says of itself that its ".rmlock" stays.
@@ -534,12 +604,74 @@ void TestStartup::writeGivenUp() {
         lines.removeIf([](const QString &text) {
             return text.startsWith(QLatin1String("Could not remove our own lock file"));
         });
-        after.removeIf([](const QString &entry) {
-            return entry.startsWith(QLatin1String("setting.ini.lock.rmlock: "));
+        after.removeIf([&beforeEntries](const QString &entry) {
+            const QString name = entry.section(QStringLiteral(": "), 0, 0);
+            return !beforeEntries.contains(name) && (name == QLatin1String("setting.ini.lock") ||
+                                                     name == QLatin1String("setting.ini.lock.rmlock"));
         });
     }
     QCOMPARE(lines, QStringList{line});
     QCOMPARE(after, before);
+}
+
+void TestStartup::lockMadeAfterStart_data() {
+    const QString notRegular =
+        QStringLiteral("setting.ini.lock 不是普通文件，本次未写入 setting.ini，设置只保存在内存中");
+    QTest::addColumn<QString>("command"); // makes the lock
+    QTest::addColumn<QString>("kind");    // of the lock, as describe() begins
+    QTest::addColumn<QString>("line");
+    QTest::newRow("fifo") << "mkfifo setting.ini.lock"
+                          << "fifo" << notRegular;
+    QTest::newRow("link to /dev/zero") << "ln -s /dev/zero setting.ini.lock"
+                                       << "link to /dev/zero, char device" << notRegular;
+    QTest::newRow("sparse file of 8 GiB")
+        << "truncate -s 8G setting.ini.lock"
+        << "file" << QStringLiteral("setting.ini.lock 大于4 KiB，本次未写入 setting.ini，设置只保存在内存中");
+}
+
+// A lock that the checks of the start would have refused, made by another program once the settings
+// are read: the next write (the first-start flag, when the notice is closed) gives up at once with the
+// line, the program goes on, and the file and the lock stay as they are.
+void TestStartup::lockMadeAfterStart() {
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("VELMORA_PROBE_BEFORE_WINDOW"), command);
+    const Run started = runWithTheNotice(dir.path(), environment);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(started.out.contains(QStringLiteral("command: 0\n")), qPrintable(started.out));
+    QCOMPARE(settingsLines(started.err), QStringList{line});
+    QFile file(dir.filePath(QStringLiteral("setting.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), NOTICE_SETTINGS);
+    QCOMPARE(entries(dir.path()),
+             (QStringList{QStringLiteral("setting.ini"), QStringLiteral("setting.ini.lock")}));
+    const QString lock = describe(dir.filePath(QStringLiteral("setting.ini.lock")));
+    QVERIFY2(lock.startsWith(kind), qPrintable(lock));
+}
+
+// Qt fails to put the new file in place (an I/O error), which no check foresees: the line says so,
+// and the settings stay in memory for the run, since QSettings still holds what it could not write.
+void TestStartup::errorQtReports() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+    environment.insert(QStringLiteral("VELMORA_RENAME_ERRNO"), QString::number(EIO));
+    const Run started = runWithTheNotice(dir.path(), environment);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(settingsLines(started.err),
+             (QStringList{QStringLiteral("setting.ini 写入出错（AccessError），设置只保存在内存中"),
+                          QStringLiteral("setting.ini 此前写入出错，本次未写入，设置只保存在内存中")}));
+    QFile file(dir.filePath(QStringLiteral("setting.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), NOTICE_SETTINGS);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
 }
 
 // A link to a regular file is the settings file: read through it, and written to its target while

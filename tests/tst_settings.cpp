@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "common/settings.h"
+#include "fixtures/effective_user.h"
 #include "fixtures/stale_lock.h"
 
 #include <QCryptographicHash>
@@ -8,10 +9,21 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +119,39 @@ bool qtBuildsAnObject(const QString &path) {
     return false;
 }
 
+const QByteArray SOME_SETTINGS = "[Others]\nfirstStart=1\n\n[Recent]\nrecentDir=/some/where\n";
+const QString GIVEN_UP = QStringLiteral("，本次未写入，设置只保存在内存中\n");
+
+QByteArray encoded(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+// Releases a lock holder after a while unless stopped first, so a test in which something waits on
+// the lock for good fails instead of hanging.
+class Watchdog {
+public:
+    Watchdog(fixtures::LockHolder &holder, std::chrono::seconds after)
+        : m_thread([this, &holder, after] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_stop.wait_for(lock, after, [this] { return m_stopped; }))
+                  holder.release();
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_stop.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -148,9 +193,22 @@ private slots:
     void writesReachTheFileAtOnce();
     void lockQtCannotClearAfterStart_data();
     void lockQtCannotClearAfterStart();
+    void givenUpWhereQtCannotWrite_data();
+    void givenUpWhereQtCannotWrite();
+    void nearlyFullDisk();
+    void folderNotWritable_data();
+    void folderNotWritable();
+    void lockInASharedFolderElsewhere_data();
+    void lockInASharedFolderElsewhere();
+    void writtenAsAnOrdinaryUser_data();
+    void writtenAsAnOrdinaryUser();
     void theOneInstance();
 
 private:
+    // A folder of the user nobody inside the test's folder, made current; false when the test may
+    // not act as nobody here.
+    bool enterHomeOfNobody(uid_t *uid, gid_t *gid);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previous;
 };
@@ -822,6 +880,283 @@ void TestSettings::lockQtCannotClearAfterStart() {
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(describe(file), after);
     QCOMPARE(err.text(), line);
+}
+
+bool TestSettings::enterHomeOfNobody(uid_t *uid, gid_t *gid) {
+    if (::geteuid() != 0 || !fixtures::nobodyIds(uid, gid))
+        return false;
+    // Everyone may pass through the test's folder; the user's own folder is within it.
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    return ::chmod(encoded(m_dir->path()).constData(), 0755) == 0 && QDir().mkdir(home) &&
+           ::chown(encoded(home).constData(), *uid, *gid) == 0 && QDir::setCurrent(home);
+}
+
+void TestSettings::givenUpWhereQtCannotWrite_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("read-only, as unpacked") << "read-only" << QStringLiteral("setting.ini 不可写入");
+    QTest::newRow("root's, after one start as root") << "root's" << QStringLiteral("setting.ini 不可写入");
+    QTest::newRow("link to another user's file in his sticky folder")
+        << "sticky" << QStringLiteral("setting.ini 所在文件夹设有粘滞位，而文件与文件夹都不属于本用户");
+}
+
+// A settings file that Qt could open but never replace, as an ordinary user meets it: every write
+// (the one at start-up, the first-start flag, a folder chosen in a dialog) says why and hands Qt
+// nothing, so the file stays as it was and nothing is left for Qt to write later under a lock it
+// waits on without end.
+void TestSettings::givenUpWhereQtCannotWrite() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    uid_t uid;
+    gid_t gid;
+    if (!enterHomeOfNobody(&uid, &gid))
+        QSKIP("only root can act as the user nobody here");
+    QString file = QStringLiteral("setting.ini");
+    if (kind == QLatin1String("sticky")) {
+        const QString shared = m_dir->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(encoded(shared).constData(), 01777), 0);
+        file = shared + QStringLiteral("/other.ini");
+        writeFile(file, SOME_SETTINGS);
+        QCOMPARE(::chmod(encoded(file).constData(), 0666), 0);
+        QVERIFY(QFile::link(file, QStringLiteral("setting.ini")));
+        QCOMPARE(::lchown("setting.ini", uid, gid), 0);
+    } else {
+        writeFile(file, SOME_SETTINGS);
+        if (kind == QLatin1String("read-only")) {
+            QCOMPARE(::chown("setting.ini", uid, gid), 0);
+            QCOMPARE(::chmod("setting.ini", 0444), 0);
+        }
+    }
+    const QString before = describe(file);
+    const QStringList beforeEntries = entries();
+    const QString line = why + GIVEN_UP;
+
+    CoutCapture err(std::cerr);
+    fixtures::AsNobody nobody;
+    QVERIFY(nobody.active());
+    auto settings = std::make_unique<Settings>();
+    QCOMPARE(err.text(), line);
+    QCOMPARE(settings->firstStart(), 1);
+    QCOMPARE(settings->recentDir(), QStringLiteral("/some/where"));
+    settings->setFirstStart(0);
+    settings->setRecentDir(QStringLiteral("/chosen"));
+    QCOMPARE(err.text(), line + line + line);
+    QCOMPARE(settings->firstStart(), 0);
+    QCOMPARE(settings->recentDir(), QStringLiteral("/chosen"));
+    QCOMPARE(describe(file), before);
+    QCOMPARE(entries(), beforeEntries);
+
+    // Another process takes the lock now and keeps it.
+    fixtures::makeStaleLock(QStringLiteral("setting.ini.lock"));
+    if (QTest::currentTestFailed())
+        return;
+    fixtures::LockHolder holder(QStringLiteral("setting.ini.lock"));
+    QVERIFY(holder.holding());
+    const Watchdog watchdog(holder, std::chrono::seconds(6));
+    QElapsedTimer timer;
+    timer.start();
+    QTest::qWait(2000);
+    settings.reset();
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(holder.holding());
+    QCOMPARE(describe(file), before);
+    QCOMPARE(err.text(), line + line + line);
+}
+
+// A disk with room for Qt's lock but not for one more block: Qt 6.4 would rename an empty file over
+// the settings. The write is given up instead, and the file keeps its bytes.
+void TestSettings::nearlyFullDisk() {
+    if (::geteuid() != 0)
+        QSKIP("only root can mount a small file system here");
+    const QString disk = m_dir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    if (::mount("tmpfs", encoded(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") !=
+        0)
+        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here: ") +
+                         QString::fromLocal8Bit(std::strerror(errno))));
+    const auto unmount = qScopeGuard([&] {
+        QDir::setCurrent(m_dir->path());
+        ::umount2(encoded(disk).constData(), MNT_DETACH);
+    });
+    QVERIFY(QDir::setCurrent(disk));
+    const QByteArray content = "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n";
+    writeFile(QStringLiteral("setting.ini"), content);
+    // Filled a block at a time to the last one, then one block given back.
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    const QByteArray block(4096, 'x');
+    off_t size = 0;
+    while (::write(fd, block.constData(), block.size()) == block.size())
+        size += block.size();
+    QCOMPARE(::ftruncate(fd, size - block.size()), 0);
+    ::close(fd);
+    struct statvfs space {};
+    QCOMPARE(::statvfs(".", &space), 0);
+    QCOMPARE(qulonglong(space.f_bavail) * space.f_frsize, qulonglong(block.size()));
+
+    const QString line = QStringLiteral("setting.ini 所在磁盘剩余空间不足64 KiB") + GIVEN_UP;
+    CoutCapture err(std::cerr);
+    {
+        Settings settings;
+        QCOMPARE(err.text(), line);
+        QCOMPARE(settings.firstStart(), 0);
+        QCOMPARE(settings.recentDir(), QStringLiteral("/some/where"));
+        settings.setRecentDir(QStringLiteral("/chosen"));
+        QCOMPARE(err.text(), line + line);
+        QCOMPARE(settings.recentDir(), QStringLiteral("/chosen"));
+    }
+    QCOMPARE(fileBytes(QStringLiteral("setting.ini")), content);
+    QCOMPARE(entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("setting.ini")}));
+}
+
+void TestSettings::folderNotWritable_data() {
+    QTest::addColumn<bool>("lock"); // made by the folder's owner after the settings were read
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no lock (pins)")
+        << false << QStringLiteral("setting.ini.lock 无法创建，本次未写入 setting.ini，设置只保存在内存中\n");
+    QTest::newRow("a lock its owner left since")
+        << true << QStringLiteral("setting.ini.lock 无法删除，本次未写入 setting.ini，设置只保存在内存中\n");
+}
+
+// Where the user may not write the folder, no lock can be made and no lock there can be cleared: a
+// write gives up at once, never after the second a lock that may yet go away is waited for.
+void TestSettings::folderNotWritable() {
+    QFETCH(bool, lock);
+    QFETCH(QString, line);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the user nobody here");
+    QCOMPARE(::chmod(encoded(m_dir->path()).constData(), 0755), 0);
+    writeFile(QStringLiteral("setting.ini"), SOME_SETTINGS);
+    QCOMPARE(::chmod("setting.ini", 0666), 0);
+    const QString cannotMake =
+        QStringLiteral("setting.ini.lock 无法创建，本次未写入 setting.ini，设置只保存在内存中\n");
+
+    CoutCapture err(std::cerr);
+    std::optional<fixtures::AsNobody> nobody;
+    nobody.emplace();
+    QVERIFY(nobody->active());
+    Settings settings;
+    QCOMPARE(err.text(), cannotMake);
+    if (lock) {
+        nobody.reset();
+        fixtures::makeStaleLock(QStringLiteral("setting.ini.lock"));
+        if (QTest::currentTestFailed())
+            return;
+        // Open to everyone, so only the folder keeps it.
+        QCOMPARE(::chmod("setting.ini.lock", 0666), 0);
+        nobody.emplace();
+    }
+    const QString before = describe(QStringLiteral("setting.ini"));
+    const QStringList beforeEntries = entries();
+    QElapsedTimer timer;
+    timer.start();
+    settings.setFirstStart(0);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(err.text(), cannotMake + line);
+    QCOMPARE(settings.firstStart(), 0);
+    QCOMPARE(describe(QStringLiteral("setting.ini")), before);
+    QCOMPARE(entries(), beforeEntries);
+}
+
+void TestSettings::lockInASharedFolderElsewhere_data() {
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<bool>("folderOurs");
+    QTest::addColumn<bool>("lockOurs");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("another user's, in his sticky folder, as root (pins)") << true << false << false << true;
+    QTest::newRow("ours, in another user's sticky folder (pins)") << false << false << true << true;
+    QTest::newRow("another user's, in our sticky folder (pins)") << false << true << false << true;
+    QTest::newRow("another user's, in his sticky folder") << false << false << false << false;
+}
+
+// A settings object over a file in a sticky folder that is not the working directory, with a stale
+// lock there: cleared and written where the user may remove the lock (it or the folder is his, or he
+// is root), refused at once where he may not.
+void TestSettings::lockInASharedFolderElsewhere() {
+    QFETCH(bool, asRoot);
+    QFETCH(bool, folderOurs);
+    QFETCH(bool, lockOurs);
+    QFETCH(bool, cleared);
+    uid_t uid;
+    gid_t gid;
+    if (::geteuid() != 0 || !fixtures::nobodyIds(&uid, &gid))
+        QSKIP("only root can act as, or leave a lock of, the user nobody here");
+    QCOMPARE(::chmod(encoded(m_dir->path()).constData(), 0755), 0);
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    const QString file = shared + QStringLiteral("/other.ini");
+    const QString lock = file + QStringLiteral(".lock");
+    QVERIFY(QDir().mkdir(shared));
+    fixtures::makeStaleLock(lock);
+    if (QTest::currentTestFailed())
+        return;
+    // Root is "another user" to nobody, and nobody to root.
+    const auto owner = [&](bool ours) { return ours == asRoot ? uid_t(0) : uid; };
+    QCOMPARE(::chown(encoded(shared).constData(), owner(folderOurs), 0), 0);
+    QCOMPARE(::chmod(encoded(shared).constData(), 01777), 0);
+    QCOMPARE(::chown(encoded(lock).constData(), owner(lockOurs), 0), 0);
+    QCOMPARE(::chmod(encoded(lock).constData(), 0666), 0);
+    const QString before = describe(lock);
+
+    CoutCapture err(std::cerr);
+    Settings settings;
+    settings.setValue(QStringLiteral("conf"), QVariant::fromValue(new QSettings(file, QSettings::IniFormat)));
+    std::optional<fixtures::AsNobody> nobody;
+    if (!asRoot) {
+        nobody.emplace();
+        QVERIFY(nobody->active());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    settings.setFirstStart(0);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    if (cleared) {
+        QCOMPARE(err.text(), QString());
+        QVERIFY2(fileBytes(file).contains("[Others]\nfirstStart=0\n"), fileBytes(file).constData());
+        QVERIFY(!QFileInfo::exists(lock));
+    } else {
+        QCOMPARE(err.text(),
+                 QStringLiteral("%1 无法删除，本次未写入 %2，设置只保存在内存中\n").arg(lock, file));
+        QCOMPARE(describe(lock), before);
+        QVERIFY(!QFileInfo::exists(file));
+    }
+    QCOMPARE(settings.firstStart(), 0);
+}
+
+void TestSettings::writtenAsAnOrdinaryUser_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("file (pins)") << false;
+    QTest::newRow("the user's own link to his file (pins)") << true;
+}
+
+// Where nothing stands in the way, an ordinary user's settings are written at once, through his
+// own link to the file it leads to.
+void TestSettings::writtenAsAnOrdinaryUser() {
+    QFETCH(bool, link);
+    uid_t uid;
+    gid_t gid;
+    if (!enterHomeOfNobody(&uid, &gid))
+        QSKIP("only root can act as the user nobody here");
+    fixtures::AsNobody nobody;
+    QVERIFY(nobody.active());
+    QString file = QStringLiteral("setting.ini");
+    if (link) {
+        QVERIFY(QDir::current().mkdir(QStringLiteral("conf")));
+        file = QStringLiteral("conf/real.ini");
+        QVERIFY(QFile::link(file, QStringLiteral("setting.ini")));
+    }
+    writeFile(file, SOME_SETTINGS);
+    CoutCapture err(std::cerr);
+    QElapsedTimer timer;
+    timer.start();
+    Settings settings;
+    settings.setFirstStart(0);
+    settings.setRecentDir(QStringLiteral("/chosen"));
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(err.text(), QString());
+    QCOMPARE(fileBytes(file), QByteArray("[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/chosen\n"));
+    QCOMPARE(QFileInfo(QStringLiteral("setting.ini")).isSymLink(), link);
+    QCOMPARE(QFileInfo(file).ownerId(), uid);
 }
 
 void TestSettings::theOneInstance() {

@@ -6,5 +6,7 @@ add_dependencies(velmora_startup_probe velmora)
 
 velmora_add_test(tst_startup ${CMAKE_CURRENT_SOURCE_DIR}/startup_test.cpp)
 target_compile_definitions(tst_startup PRIVATE
-  VELMORA_PROBE="$<TARGET_FILE:velmora_startup_probe>" VELMORA_PLUGINS="$<TARGET_FILE_DIR:velmora>/plugins")
-add_dependencies(tst_startup velmora_startup_probe)
+  VELMORA_PROBE="$<TARGET_FILE:velmora_startup_probe>" VELMORA_PLUGINS="$<TARGET_FILE_DIR:velmora>/plugins"
+  VELMORA_FAULT_SHIM="$<TARGET_FILE:velmora_fault_shim>")
+# The fault shim is made with the write-fault tests.
+add_dependencies(tst_startup velmora_startup_probe velmora_fault_shim)

@@ -13,6 +13,8 @@
 //                                     is moved to "<folder>.away" and its name made a link to <other>
 //   VELMORA_NO_TMPFILE=1              unnamed temporary files fail with EOPNOTSUPP, as on FAT32
 //   VELMORA_RENAMEAT_ERRNO=<n>        every renameat fails with errno n, changing nothing
+//   VELMORA_RENAME_ERRNO=<n>          every rename fails with errno n, changing nothing (how Qt's
+//                                     QSaveFile, behind QSettings, puts its file in place)
 //   VELMORA_FAT=1                     fstatfs reports FAT32 (vfat), and the change time of a regular
 //                                     file reads as its modification time, as vfat gives it
 //   VELMORA_TRACE=<file>              a successful renameat and each fsync of a folder add a line
@@ -278,6 +280,14 @@ extern "C" int openat(int folder, const char *path, int flags, ...) {
 }
 
 extern "C" int openat64(int folder, const char *path, int flags, ...) __attribute__((alias("openat")));
+
+extern "C" int rename(const char *from, const char *to) {
+    if (const char *error = std::getenv("VELMORA_RENAME_ERRNO")) {
+        errno = std::atoi(error);
+        return -1;
+    }
+    return real<int (*)(const char *, const char *)>("rename")(from, to);
+}
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) {
     swap_in_a_link("renameat");
