@@ -76,6 +76,7 @@ FolderIdentity FolderIdentity::of(int fd) {
     identity.device = quint64(st.st_dev);
     identity.inode = quint64(st.st_ino);
     identity.fsid = quint64(quint32(fs.f_fsid.__val[0])) | quint64(quint32(fs.f_fsid.__val[1])) << 32;
+    identity.fileSystem = quint64(fs.f_type);
     struct statx born;
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &born) == 0 &&
         (born.stx_mask & STATX_BTIME)) {
@@ -143,18 +144,8 @@ FileIdentity of_handle(const QString &path, int fd) {
     return in_folder(folder, name, &st);
 }
 
-namespace {
-
-// The kind of file system under `folder`, or 0 when it cannot be told.
-quint64 file_system(int folder) {
-    struct statfs fs;
-    return ::fstatfs(folder, &fs) == 0 ? quint64(fs.f_type) : 0;
-}
-
-} // namespace
-
-bool numbers_last(int folder) {
-    switch (file_system(folder)) {
+bool numbers_last(const FolderIdentity &folder) {
+    switch (folder.fileSystem) {
     case EXT4_SUPER_MAGIC: // ext2 and ext3 too
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
@@ -167,8 +158,8 @@ bool numbers_last(int folder) {
     }
 }
 
-bool client_cached(int folder) {
-    switch (file_system(folder)) {
+bool client_cached(const FolderIdentity &folder) {
+    switch (folder.fileSystem) {
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
     case CIFS_SUPER_MAGIC:

@@ -18,6 +18,7 @@ struct FolderIdentity {
     bool born = false; // the file system gives a birth time
     qint64 birth = 0;  // nanoseconds
     quint64 fsid = 0;
+    quint64 fileSystem = 0; // its kind, as statfs gives it
 
     // The folder `fd` holds; not known when it cannot be told.
     static FolderIdentity of(int fd);
@@ -58,14 +59,14 @@ FileIdentity of_handle(const QString &path, int fd);
 // `st` of the file called `name` in `folder`.
 FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const struct stat &st);
 
-// Whether the file system under the folder `folder` (a handle) keeps a file's and a folder's numbers
-// and sets a change time on every change, so that a folder it shows the same is the same. Not so on
-// FAT32, exFAT, NTFS, FUSE, network shares or anything unknown: there numbers are given anew, and
-// every card's root looks alike in one reader.
-bool numbers_last(int folder);
+// Whether the file system under `folder` keeps a file's and a folder's numbers and sets a change
+// time on every change, so that a folder it shows the same is the same. Not so on FAT32, exFAT, NTFS,
+// FUSE, network shares or anything unknown: there numbers are given anew, and every card's root
+// looks alike in one reader.
+bool numbers_last(const FolderIdentity &folder);
 // Whether the file system under `folder` is a network share whose client keeps pages of its own
 // (NFS, SMB/CIFS), which can hide another machine's edit from a plain read.
-bool client_cached(int folder);
+bool client_cached(const FolderIdentity &folder);
 
 // Opens `path` for reading without ever blocking on a FIFO or device; only a regular file of at most
 // `maxSize` bytes is kept, checked on the opened handle. Null when it is not one or cannot be opened.

@@ -1,6 +1,7 @@
 #include "common/settings.h"
 
 #include "common/errors.h"
+#include "common/file_identity.h"
 #include "common/serialised_value.h"
 
 #include <QCoreApplication>
@@ -254,15 +255,6 @@ std::string shownName(const QString &path) {
     return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
 }
 
-// The file Qt's QSaveFile replaces for `path`: the end of its chain of links, followed as Qt follows it
-// (a link that leads nowhere names the file Qt would make).
-QString replacedFile(const QString &path) {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.absoluteFilePath();
-}
-
 // Qt 6.4's QSaveFile ignores a failed flush and renames an empty file over the old one when the disk
 // fills; with this much room, two keys always fit.
 constexpr unsigned long long MIN_FREE_SPACE = 64 * 1024;
@@ -279,7 +271,9 @@ std::optional<std::string> replacementRefusal(const QString &path) {
         return "不可写入";
     if (exists && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
         return "不可读取";
-    const QByteArray folder = folderOf(replacedFile(path));
+    // QSaveFile replaces the end of the chain of links, in that file's folder.
+    QByteArray folder, last;
+    file_identity::end_of_chain(path, &folder, &last);
     if (const char *why = folderRefusal(folder, exists ? std::optional<uid_t>(info.st_uid) : std::nullopt))
         return std::string("所在文件夹") + why;
     struct statvfs space {};

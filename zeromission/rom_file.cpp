@@ -68,8 +68,6 @@ public:
             return;
         }
         m_identity = FolderIdentity::of(m_fd.get());
-        m_numbersLast = file_identity::numbers_last(m_fd.get());
-        m_clientCached = file_identity::client_cached(m_fd.get());
         if (!m_listable)
             return;
         QElapsedTimer waited;
@@ -92,9 +90,9 @@ public:
     // The folder the handle holds, whatever its name leads to now.
     const FolderIdentity &identity() const { return m_identity; }
     // Whether this folder can be told from another one here.
-    bool numbers_last() const { return m_numbersLast; }
+    bool numbers_last() const { return file_identity::numbers_last(m_identity); }
     // Whether a plain read here may give a network client's cached pages instead of the file's.
-    bool client_cached() const { return m_clientCached; }
+    bool client_cached() const { return file_identity::client_cached(m_identity); }
     void flush() const {
         if (m_listable)
             (void)::fsync(m_fd.get());
@@ -109,8 +107,6 @@ private:
     Descriptor m_fd;
     WriteResult m_status = WriteResult::Written;
     bool m_listable = true;
-    bool m_numbersLast = false;
-    bool m_clientCached = false;
     FolderIdentity m_identity;
 };
 
@@ -302,9 +298,12 @@ void start_closed(int to) {
     (void)::fremovexattr(to, ACCESS_ACL);
 }
 
-// What a group that is not the old file's may have: what it had there as one of the others, and
-// never set-group-ID.
-mode_t for_another_group(mode_t mode, mode_t old) {
+// `mode` as the new file `to` may take it: where its group is not the old file's `oldGroup`, that
+// group has only what it had on the old file as one of the others, and never set-group-ID.
+mode_t within_group(int to, mode_t mode, mode_t old, gid_t oldGroup) {
+    struct stat now;
+    if (::fstat(to, &now) == 0 && now.st_gid == oldGroup)
+        return mode;
     const mode_t group = (mode >> 3) & old & 7;
     return (mode & ~mode_t(070 | S_ISGID)) | group << 3;
 }
@@ -320,10 +319,7 @@ void keep_metadata(int from, int to, const struct stat &old) {
         if (::fchown(to, old.st_uid, old.st_gid) != 0)
             (void)::fchown(to, uid_t(-1), old.st_gid);
     }
-    mode_t mode = keep_attributes(from, to, old.st_mode);
-    if (::fstat(to, &now) != 0 || now.st_gid != old.st_gid)
-        mode = for_another_group(mode, old.st_mode);
-    (void)::fchmod(to, mode);
+    (void)::fchmod(to, within_group(to, keep_attributes(from, to, old.st_mode), old.st_mode, old.st_gid));
 }
 
 // The mode any new file gets here, 0666 less the umask, read without changing it.
@@ -331,9 +327,11 @@ mode_t new_file_mode() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
             bool read = false;
             const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&read, 8));
-            if (line.startsWith("Umask:") && read)
+            if (read)
                 return 0666 & ~mask;
         }
     }
@@ -345,14 +343,10 @@ mode_t new_file_mode() {
 // A ROM made again under its name, the old file gone: no one gains a right the loaded file did not
 // grant, nor one a new file here would not.
 void give_new_rights(int to, const FileIdentity &opened) {
-    mode_t mode = new_file_mode();
-    if (opened.exists) {
-        mode &= mode_t(opened.mode);
-        struct stat now;
-        if (::fstat(to, &now) != 0 || now.st_gid != gid_t(opened.group))
-            mode = for_another_group(mode, mode_t(opened.mode));
-    }
-    (void)::fchmod(to, mode);
+    const mode_t mode = new_file_mode();
+    (void)::fchmod(to, opened.exists ? within_group(to, mode & mode_t(opened.mode), mode_t(opened.mode),
+                                                    gid_t(opened.group))
+                                     : mode);
 }
 
 // Whether the file or folder behind `fd` is immutable or append-only: neither may be replaced, and a
