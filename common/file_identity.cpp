@@ -87,8 +87,12 @@ FolderIdentity FolderIdentity::of(int fd) {
 }
 
 bool FolderIdentity::same(const FolderIdentity &other) const {
-    return known && other.known && born && other.born && device == other.device && inode == other.inode &&
-           birth == other.birth && fsid == other.fsid;
+    if (!known || !other.known || device != other.device || inode != other.inode || fsid != other.fsid ||
+        fileSystem != other.fileSystem)
+        return false;
+    if (fileSystem == OVERLAYFS_SUPER_MAGIC)
+        return true;
+    return born && other.born && birth == other.birth;
 }
 
 QByteArray FileIdentity::target() const {
@@ -125,6 +129,7 @@ FileIdentity of_stat(const QByteArray &folder, const QByteArray &name, const str
     identity.inode = quint64(st.st_ino);
     identity.size = qint64(st.st_size);
     identity.mode = quint32(st.st_mode);
+    identity.owner = quint32(st.st_uid);
     identity.group = quint32(st.st_gid);
     return identity;
 }
@@ -168,6 +173,10 @@ bool client_cached(const FolderIdentity &folder) {
     default:
         return false;
     }
+}
+
+bool server_decides(const FolderIdentity &folder) {
+    return folder.fileSystem == FUSE_SUPER_MAGIC;
 }
 
 std::unique_ptr<QFile> open_regular(const QString &path, qint64 maxSize, FileIdentity *identity) {

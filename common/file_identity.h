@@ -23,6 +23,8 @@ struct FolderIdentity {
     // The folder `fd` holds; not known when it cannot be told.
     static FolderIdentity of(int fd);
     // Whether `other` is provably this very folder: known, numbered, born and on the file system alike.
+    // An overlay gives a folder another birth when it copies it up (at the first change in it), so
+    // there its numbers and its file system's id tell it.
     bool same(const FolderIdentity &other) const;
 };
 
@@ -37,6 +39,7 @@ struct FileIdentity {
     quint64 inode = 0;
     qint64 size = 0;
     quint32 mode = 0; // kind and rights, as stat gives them
+    quint32 owner = 0;
     quint32 group = 0;
     // The folder the file was read from, when its handle showed the file there: a name that leads to
     // another folder must not vouch for it.
@@ -67,6 +70,9 @@ bool numbers_last(const FolderIdentity &folder);
 // Whether the file system under `folder` is a network share whose client keeps pages of its own
 // (NFS, SMB/CIFS), which can hide another machine's edit from a plain read.
 bool client_cached(const FolderIdentity &folder);
+// Whether only the server behind `folder` knows who may write there (FUSE: sshfs, exfat-fuse,
+// ntfs-3g), the kernel answering access questions itself when the daemon has no such operation.
+bool server_decides(const FolderIdentity &folder);
 
 // Opens `path` for reading without ever blocking on a FIFO or device; only a regular file of at most
 // `maxSize` bytes is kept, checked on the opened handle. Null when it is not one or cannot be opened.

@@ -34,6 +34,9 @@
 //   VELMORA_TRACE_RIGHTS=<file>       each step that makes or changes a temporary file of ours (a
 //                                     ".velmora-" name or an unnamed file) adds "<step> <mode in
 //                                     octal> <access ACL in hex, or ->" to <file>
+//   VELMORA_FACCESSAT2_EPERM=1        glibc's faccessat fails with EPERM, as it does in a container whose
+//                                     filter answers faccessat2 so (glibc always tries that call first);
+//                                     the plain faccessat system call is left alone
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -407,6 +410,14 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
         *flags = 0;
     *flags |= flag == "i" ? FS_IMMUTABLE_FL : FS_APPEND_FL;
     return 0;
+}
+
+extern "C" int faccessat(int folder, const char *path, int mode, int flags) {
+    if (set("VELMORA_FACCESSAT2_EPERM")) {
+        errno = EPERM;
+        return -1;
+    }
+    return real<int (*)(int, const char *, int, int)>("faccessat")(folder, path, mode, flags);
 }
 
 extern "C" int fstat(int fd, struct stat *st) {
