@@ -12,8 +12,8 @@ namespace write_access {
 
 int access_error(int folder, const char *name, int mode) {
     const bool plain = ::getuid() == ::geteuid() && ::getgid() == ::getegid();
-    const long result = plain ? ::syscall(SYS_faccessat, folder, name, mode)
-                              : ::faccessat(folder, name, mode, AT_EACCESS);
+    const long result =
+        plain ? ::syscall(SYS_faccessat, folder, name, mode) : ::faccessat(folder, name, mode, AT_EACCESS);
     return result == 0 ? 0 : errno;
 }
 
@@ -43,7 +43,8 @@ int server_error(int folder, const char *name) {
 
 } // namespace
 
-int replace_error(int folder, const char *name, int fd, const struct stat &file, const FolderIdentity &where) {
+int replace_error(int folder, const char *name, int fd, const struct stat &file,
+                  const FolderIdentity &where) {
     if (const int error = access_error(folder, name, W_OK))
         return error;
     if (file_identity::server_decides(where))

@@ -36,13 +36,15 @@ private slots:
     void init();
     void replacesTheWholeFile();
     void keepsPermissions();
-    void rootKeepsAnotherGroup();
+    void rootKeepsOwnerAndGroup_data();
+    void rootKeepsOwnerAndGroup();
     void writesThroughASymlink();
     void recreatesADeletedFile_data();
     void recreatesADeletedFile();
     void anotherFolderWithTheSameNumbers_data();
     void anotherFolderWithTheSameNumbers();
     void folderMadeAgainAtTheSamePath();
+    void foldersBornInOneTick();
     void loadKnowsNoFolderWhoseNameHoldsAnotherFile();
     void sharedMappingEdit_data();
     void sharedMappingEdit();
@@ -52,6 +54,7 @@ private slots:
     void cardUnmountedFromItsMountPoint();
     void readThroughAnotherMountNamespace();
     void deletedAfterAWriteIsWrittenAgain();
+    void madeAgainWithTheRightsOfTheFileWritten();
     void checkMakesNoNamedFile();
     void folderDefaultAclIsNotInherited();
     void writesWhileAReadHandleIsOpen();
@@ -97,19 +100,41 @@ void TestRomFile::keepsPermissions() {
     QCOMPARE(QFile::permissions(m_path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
 }
 
-// Root gives the new file the old one's owner and group, even a group root is not in.
-void TestRomFile::rootKeepsAnotherGroup() {
+void TestRomFile::rootKeepsOwnerAndGroup_data() {
+    QTest::addColumn<bool>("userOwns"); // the ROM is nobody's, else root's in nobody's group
+    QTest::addColumn<bool>("deleted");  // the ROM is gone before the press, made again
+    QTest::newRow("root's, in a group root is not in") << false << false;
+    QTest::newRow("the user's") << true << false;
+    // Else the user could no longer read his own ROM.
+    QTest::newRow("the user's, made again") << true << true;
+}
+
+// Root gives the new file the old one's owner and group, even a group root is not in, and so to a
+// ROM made again.
+void TestRomFile::rootKeepsOwnerAndGroup() {
+    QFETCH(bool, userOwns);
+    QFETCH(bool, deleted);
     uid_t uid;
     gid_t gid;
     if (geteuid() != 0 || !fixtures::nobodyIds(&uid, &gid))
         QSKIP("only root may give a file a group it is not in");
     const QByteArray native = QFile::encodeName(m_path);
-    QCOMPARE(::chown(native.constData(), 0, gid), 0);
-    QCOMPARE(rom_file::write_whole(m_path, m_new), WriteResult::Written);
+    const uid_t owner = userOwns ? uid : 0;
+    QCOMPARE(::chown(native.constData(), owner, gid), 0);
+    QCOMPARE(::chmod(native.constData(), 0640), 0);
+    FileIdentity opened = file_identity::of_path(m_path);
+    if (deleted)
+        QVERIFY(QFile::remove(m_path));
+    const mode_t before = ::umask(022);
+    const WriteResult written = rom_file::write_whole(m_path, opened, m_new, m_old);
+    ::umask(before);
+    QCOMPARE(written, WriteResult::Written);
     struct stat st;
     QCOMPARE(::stat(native.constData(), &st), 0);
-    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(fixtures::readFile(m_path), m_new);
+    QCOMPARE(st.st_uid, owner);
     QCOMPARE(st.st_gid, gid);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
 }
 
 void TestRomFile::writesThroughASymlink() {
@@ -223,6 +248,40 @@ void TestRomFile::folderMadeAgainAtTheSamePath() {
     QCOMPARE(rom_file::check_writable(rom, opened), WriteResult::Changed);
     QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// Two folders of one file system made within one clock tick share a birth time: only the inode tells
+// them apart. Swapped after the load, the one now at the name is not where the ROM was read.
+void TestRomFile::foldersBornInOneTick() {
+    const auto birth = [](const QString &path) {
+        struct statx st;
+        const bool born = ::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME, &st) == 0 &&
+                          (st.stx_mask & STATX_BTIME);
+        return born ? std::optional<std::pair<qint64, quint32>>({st.stx_btime.tv_sec, st.stx_btime.tv_nsec})
+                    : std::nullopt;
+    };
+    const QString first = m_dir->filePath(QStringLiteral("first"));
+    const QString second = m_dir->filePath(QStringLiteral("second"));
+    bool twins = false;
+    for (int attempt = 0; attempt < 50 && !twins; ++attempt) {
+        QDir(first).removeRecursively();
+        QDir(second).removeRecursively();
+        QVERIFY(QDir().mkdir(first) && QDir().mkdir(second));
+        if (!birth(first))
+            QSKIP("the test folder's file system gives no birth time");
+        twins = birth(first) == birth(second);
+    }
+    if (!twins)
+        QSKIP("no two folders made here within one clock tick");
+    const QString rom = first + QStringLiteral("/rom.gba");
+    QVERIFY(fixtures::writeFile(rom, m_old));
+    FileIdentity opened = file_identity::of_path(rom);
+    QVERIFY(QFile::rename(first, first + QStringLiteral(".away")));
+    QVERIFY(QFile::rename(second, first));
+    QCOMPARE(rom_file::check_writable(rom, opened), WriteResult::Changed);
+    QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);
+    QCOMPARE(QDir(first).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
 }
 
@@ -441,6 +500,27 @@ void TestRomFile::deletedAfterAWriteIsWrittenAgain() {
     QVERIFY(QFile::remove(m_path));
     QCOMPARE(rom_file::write_whole(m_path, opened, m_old, m_new), WriteResult::Written);
     QCOMPARE(fixtures::readFile(m_path), m_old);
+}
+
+// What a press remembers is the file it wrote: its mode changed since the load, then deleted, the ROM
+// is made again with the mode it had when last written, not the loaded one.
+void TestRomFile::madeAgainWithTheRightsOfTheFileWritten() {
+    const QByteArray native = QFile::encodeName(m_path);
+    QCOMPARE(::chmod(native.constData(), 0644), 0);
+    FileIdentity opened = file_identity::of_path(m_path);
+    QCOMPARE(::chmod(native.constData(), 0600), 0);
+    const mode_t before = ::umask(022);
+    const WriteResult first = rom_file::write_whole(m_path, opened, m_new, m_old);
+    const bool removed = QFile::remove(m_path);
+    const WriteResult again = rom_file::write_whole(m_path, opened, m_old, m_new);
+    ::umask(before);
+    QCOMPARE(first, WriteResult::Written);
+    QVERIFY(removed);
+    QCOMPARE(again, WriteResult::Written);
+    QCOMPARE(fixtures::readFile(m_path), m_old);
+    struct stat st;
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
 }
 
 // The check before a write leaves not even a passing name in the folder.

@@ -1,5 +1,7 @@
 #include "zeromission/rom_file.h"
 
+#include "common/write_access.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -8,9 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <linux/fs.h>
+#include <stdio.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -206,7 +207,7 @@ int creation_error(int folder) {
         return 0;
     if (!unnamed_unsupported(errno))
         return errno;
-    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    return write_access::access_error(folder, ".", W_OK | X_OK);
 }
 
 bool write_all(int fd, const QByteArray &bytes) {
@@ -224,7 +225,7 @@ bool write_all(int fd, const QByteArray &bytes) {
     return true;
 }
 
-enum class Compare { Same, Other, DirectRefused };
+enum class Compare { Same, Other, Unreadable, DirectRefused };
 
 // Whether `fd` holds exactly `known`, read in aligned blocks into an aligned buffer, as a handle
 // that goes past the cache needs.
@@ -240,7 +241,7 @@ Compare compare(int fd, const QByteArray &known) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return errno == EINVAL ? Compare::DirectRefused : Compare::Other;
+            return errno == EINVAL ? Compare::DirectRefused : Compare::Unreadable;
         if (got == 0)
             return done == known.size() ? Compare::Same : Compare::Other;
         if (done + got > known.size() ||
@@ -341,29 +342,14 @@ mode_t new_file_mode() {
 }
 
 // A ROM made again under its name, the old file gone: no one gains a right the loaded file did not
-// grant, nor one a new file here would not.
+// grant, nor one a new file here would not. Made by root, it is still the loaded file's owner's.
 void give_new_rights(int to, const FileIdentity &opened) {
+    if (opened.exists && ::geteuid() == 0)
+        (void)::fchown(to, uid_t(opened.owner), gid_t(opened.group));
     const mode_t mode = new_file_mode();
     (void)::fchmod(to, opened.exists ? within_group(to, mode & mode_t(opened.mode), mode_t(opened.mode),
                                                     gid_t(opened.group))
                                      : mode);
-}
-
-// Whether the file or folder behind `fd` is immutable or append-only: neither may be replaced, and a
-// copy made in such a folder could never be removed again. A file system without the flags says
-// nothing.
-bool frozen(int fd) {
-    int flags = 0;
-    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-}
-
-// In a folder with the sticky bit only the owner of a file, the owner of the folder or root may
-// replace it; the rename at the very end would be refused.
-bool sticky_forbids(int folder, const struct stat &file) {
-    struct stat st;
-    const uid_t me = ::geteuid();
-    return ::fstat(folder, &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && file.st_uid != me &&
-           st.st_uid != me;
 }
 
 // What the name in the locked folder holds now, looked at without following links.
@@ -390,7 +376,7 @@ WriteResult look_at(const QString &path, const FileIdentity &opened, const Locke
     file_identity::end_of_chain(path, &chainFolder, &chainName);
     if (chainFolder != opened.folder || chainName != opened.name)
         return WriteResult::Changed;
-    if (frozen(folder.fd()))
+    if (write_access::frozen(folder.fd()))
         return WriteResult::Refused;
     // The handle, not the folder's name, tells which folder is written: that name may have led
     // elsewhere when it was opened, or a card may have gone from beneath it. Where numbers are given
@@ -418,11 +404,9 @@ WriteResult look_at(const QString &path, const FileIdentity &opened, const Locke
         return WriteResult::Failed;
     if (!same_kind())
         return WriteResult::Changed;
-    if (::faccessat(folder.fd(), name.constData(), W_OK, AT_EACCESS) != 0)
-        return open_error(errno);
-    if (frozen(current.fd.get()) || sticky_forbids(folder.fd(), current.st))
-        return WriteResult::Refused;
-    return WriteResult::Written;
+    const int refused = write_access::replace_error(folder.fd(), name.constData(), current.fd.get(),
+                                                    current.st, folder.identity());
+    return refused == 0 ? WriteResult::Written : open_error(refused);
 }
 
 // Just before the rename, after the write and the flush, which can take seconds: the name must hold
@@ -447,18 +431,43 @@ WriteResult last_look(const LockedFolder &folder, const QByteArray &name, const 
             direct = false;
             continue;
         }
+        if (!fresh.valid())
+            return open_error(errno);
         struct stat st;
-        if (!fresh.valid() || ::fstat(fresh.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_dev != current.st.st_dev || st.st_ino != current.st.st_ino ||
+        if (::fstat(fresh.get(), &st) != 0)
+            return WriteResult::Failed;
+        if (!S_ISREG(st.st_mode) || st.st_dev != current.st.st_dev || st.st_ino != current.st.st_ino ||
             qint64(st.st_size) != qint64(known.size()))
             return WriteResult::Changed;
-        const Compare found = compare(fresh.get(), known);
-        if (found == Compare::DirectRefused && direct) {
-            direct = false;
-            continue;
+        switch (compare(fresh.get(), known)) {
+        case Compare::Same:
+            return WriteResult::Written;
+        case Compare::Other:
+            return WriteResult::Changed;
+        case Compare::DirectRefused:
+            if (direct) {
+                direct = false;
+                continue;
+            }
+            [[fallthrough]];
+        case Compare::Unreadable:
+            // A failing card or a share reconnecting: the file may be whole, but it was not written.
+            return WriteResult::Failed;
         }
-        return found == Compare::Same ? WriteResult::Written : WriteResult::Changed;
     }
+}
+
+// Gives the new file the ROM's name, within the folder's handle: a link put there meanwhile is
+// replaced, never followed. A ROM made again never replaces a file another program made at its name
+// in the last calls (EEXIST); where the file system has no such rename, the last look has to do.
+bool put_in_place(int folder, const QByteArray &from, const QByteArray &to, bool replace) {
+    if (!replace) {
+        if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL)
+            return false;
+    }
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
 }
 
 WriteResult temporary_failure(int error, const LockedFolder &folder) {
@@ -522,9 +531,10 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     // still held would only be marked for deletion, the rename refused, and the ROM gone at its close.
     current.fd.reset();
 
-    // Within the folder's handle: a link put in place meanwhile is replaced, never followed.
-    if (::renameat(folder.fd(), file.name().constData(), folder.fd(), opened.name.constData()) != 0) {
+    if (!put_in_place(folder.fd(), file.name(), opened.name, current.exists)) {
         const int error = errno;
+        if (error == EEXIST)
+            return WriteResult::Changed;
         if (folder.gone())
             return WriteResult::FolderGone;
         return is_refusal(error) ? WriteResult::Refused : WriteResult::Failed;
@@ -532,11 +542,12 @@ WriteResult write_whole(const QString &path, FileIdentity &opened, const QByteAr
     file.keep();
     // The rename lasts through a power cut only once the folder that holds it is flushed too.
     folder.flush();
-    // Taken after the rename, which moves the change time.
+    // Both taken after the rename: it moves the file's change time, and an overlay gives the folder
+    // another birth when our temporary file first copied it up.
     struct stat st;
     if (::fstat(file.fd(), &st) == 0)
         opened = file_identity::of_stat(opened.folder, opened.name, st);
-    opened.folderId = folder.identity();
+    opened.folderId = FolderIdentity::of(folder.fd());
     return WriteResult::Written;
 }
 

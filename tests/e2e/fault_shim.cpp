@@ -21,12 +21,21 @@
 //                                     ("renameat", "fsync folder") to <file>; a renameat over a file
 //                                     this process holds open first adds "renameat over an open file"
 //   VELMORA_TRACE_READS=<path>        with VELMORA_TRACE, each read of the file <path> names now adds
-//                                     "read <bytes read>" to the trace
+//                                     "read <bytes read>" to the trace, and " by a handle opened
+//                                     before the flush" when that handle was opened before the last
+//                                     fdatasync and is read after it
 //   VELMORA_TRACE_OPENS=<name>        with VELMORA_TRACE, each open of a path whose last name is <name>
 //                                     (by its whole path or through a folder's handle) adds "open r",
 //                                     "open w" or "open rw", with " direct" for O_DIRECT, and each
 //                                     fdatasync adds "fdatasync"
-//   VELMORA_FS=nfs|smb                fstatfs reports an NFS or an SMB2 share
+//   VELMORA_FS=nfs|smb|fuse           fstatfs reports an NFS or an SMB2 share, or a FUSE file system
+//   VELMORA_REFUSE_WRITE_OPEN=<name>  an open for writing, without O_CREAT, of a path whose last name
+//                                     is <name> fails with EACCES, as a FUSE server that refuses it
+//   VELMORA_READ_ERRNO=<path>|<n>     each read of the file <path> names now fails with errno n
+//   VELMORA_TAKE_NAME=<path>          at the first renameat or renameat2, another program's file is
+//                                     made at <path> first
+//   VELMORA_NOREPLACE_EINVAL=1        renameat2 with flags fails with EINVAL, as on a file system
+//                                     without them
 //   VELMORA_REFUSE_DIRECT=1           an open with O_DIRECT fails with EINVAL, as on a file system
 //                                     that has no such reads
 //   VELMORA_FLAGS=<path>|<a|i>        FS_IOC_GETFLAGS on a handle of the file or folder <path> reports
@@ -224,13 +233,36 @@ bool same_as(int fd, const char *path) {
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// The fdatasyncs so far, and for each handle how many there had been when it was opened.
+int flushes = 0;
+constexpr int MAX_TRACKED = 4096;
+int opened_after[MAX_TRACKED];
+
+void opened(int fd) {
+    if (fd >= 0 && fd < MAX_TRACKED)
+        opened_after[fd] = flushes;
+}
+
 // A read of the file VELMORA_TRACE_READS names now.
 ssize_t trace_read(int fd, ssize_t got) {
     const int error = errno;
-    if (got > 0 && same_as(fd, std::getenv("VELMORA_TRACE_READS")))
-        trace(("read " + std::to_string(got)).c_str());
+    if (got > 0 && same_as(fd, std::getenv("VELMORA_TRACE_READS"))) {
+        std::string line = "read " + std::to_string(got);
+        if (fd < MAX_TRACKED && opened_after[fd] < flushes)
+            line += " by a handle opened before the flush";
+        trace(line.c_str());
+    }
     errno = error;
     return got;
+}
+
+// Whether a read of `fd` is to fail, as on a failing card; with errno set then.
+bool refuse_read(int fd) {
+    std::string path, error;
+    if (!pair_of("VELMORA_READ_ERRNO", &path, &error) || !same_as(fd, path.c_str()))
+        return false;
+    errno = std::atoi(error.c_str());
+    return true;
 }
 
 // An open of the name VELMORA_TRACE_OPENS gives, and how it opens it.
@@ -253,12 +285,42 @@ bool refuse_direct(int flags) {
     return true;
 }
 
+bool refuse_write_open(const char *path, int flags) {
+    const char *refused = std::getenv("VELMORA_REFUSE_WRITE_OPEN");
+    const char *last = std::strrchr(path, '/');
+    if (!refused || (flags & O_ACCMODE) == O_RDONLY || (flags & O_CREAT) ||
+        std::strcmp(last ? last + 1 : path, refused) != 0)
+        return false;
+    errno = EACCES;
+    return true;
+}
+
+// Another program's file at the name, made once, just before our rename.
+void take_the_name() {
+    static bool taken = false;
+    const char *path = std::getenv("VELMORA_TAKE_NAME");
+    if (taken || !path)
+        return;
+    taken = true;
+    const int fd =
+        real<int (*)(const char *, int, ...)>("open")(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const char text[] = "another program's file\n";
+    (void)!::write(fd, text, sizeof text - 1);
+    ::close(fd);
+}
+
 } // namespace
 
 // Either name of open, with unnamed files refused when told and our temporary files traced.
 template <typename Open> int open_ours(const char *path, int flags, Open open) {
     trace_open(path, flags);
-    return refuse_unnamed(flags) || refuse_direct(flags) ? -1 : made(open(), path, flags);
+    if (refuse_unnamed(flags) || refuse_direct(flags) || refuse_write_open(path, flags))
+        return -1;
+    const int fd = made(open(), path, flags);
+    opened(fd);
+    return fd;
 }
 
 extern "C" int open(const char *path, int flags, ...) {
@@ -294,6 +356,7 @@ extern "C" int rename(const char *from, const char *to) {
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) {
     swap_in_a_link("renameat");
+    take_the_name();
     if (const char *error = std::getenv("VELMORA_RENAMEAT_ERRNO")) {
         errno = std::atoi(error);
         return -1;
@@ -306,6 +369,24 @@ extern "C" int renameat(int fromFolder, const char *from, int toFolder, const ch
         real<int (*)(int, const char *, int, const char *)>("renameat")(fromFolder, from, toFolder, to);
     if (result == 0)
         trace("renameat");
+    return result;
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) {
+    swap_in_a_link("renameat");
+    take_the_name();
+    if (const char *error = std::getenv("VELMORA_RENAMEAT_ERRNO")) {
+        errno = std::atoi(error);
+        return -1;
+    }
+    if (flags != 0 && set("VELMORA_NOREPLACE_EINVAL")) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int result = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2")(
+        fromFolder, from, toFolder, to, flags);
+    if (result == 0)
+        trace(flags & RENAME_NOREPLACE ? "renameat noreplace" : "renameat");
     return result;
 }
 
@@ -329,6 +410,7 @@ extern "C" int fdatasync(int fd) {
     if (set("VELMORA_TRACE_OPENS"))
         trace("fdatasync");
     const int result = real<int (*)(int)>("fdatasync")(fd);
+    ++flushes;
     if (const char *error = std::getenv("VELMORA_FDATASYNC_ERRNO")) {
         errno = std::atoi(error);
         return -1;
@@ -376,6 +458,8 @@ long reported_file_system() {
         return 0x6969; // NFS_SUPER_MAGIC
     if (share && std::strcmp(share, "smb") == 0)
         return long(0xFE534D42); // SMB2_SUPER_MAGIC
+    if (share && std::strcmp(share, "fuse") == 0)
+        return 0x65735546; // FUSE_SUPER_MAGIC
     return 0;
 }
 
@@ -439,10 +523,14 @@ extern "C" int fstatat64(int folder, const char *path, struct stat64 *st, int fl
 }
 
 extern "C" ssize_t read(int fd, void *buffer, size_t size) {
+    if (refuse_read(fd))
+        return -1;
     return trace_read(fd, real<ssize_t (*)(int, void *, size_t)>("read")(fd, buffer, size));
 }
 
 extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset) {
+    if (refuse_read(fd))
+        return -1;
     return trace_read(fd, real<ssize_t (*)(int, void *, size_t, off_t)>("pread")(fd, buffer, size, offset));
 }
 

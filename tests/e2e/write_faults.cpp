@@ -89,9 +89,9 @@ int child_write(const QStringList &args) {
 // --child hack <path> [record=<name>] [limit=<bytes>] [wait] [twice]: opens <path> as the path field
 // does, flips the box of one toggle (DisableWallJump unless named) and presses "HACK!", with files
 // limited to <bytes>, and after a line on standard input when told to wait; told so, flips the box
-// back and presses again. Prints "ready" once the ROM is open, "go" right before the first press,
-// then for each press each message box as "box: title|text", and whether the image shown and the
-// box's marking took the write.
+// back and presses again (after another line, when told to wait). Prints "ready" once the ROM is open, "go"
+// right before the first press, then for each press each message box as "box: title|text", and whether the
+// image shown and the box's marking took the write.
 int child_hack(int argc, char **argv, const QStringList &args) {
     if (args.isEmpty())
         return 100;
@@ -105,7 +105,11 @@ int child_hack(int argc, char **argv, const QStringList &args) {
                                        "VELMORA_FS",
                                        "VELMORA_REFUSE_DIRECT",
                                        "VELMORA_FLAGS",
-                                       "VELMORA_TRACE_RIGHTS"};
+                                       "VELMORA_TRACE_RIGHTS",
+                                       "VELMORA_REFUSE_WRITE_OPEN",
+                                       "VELMORA_READ_ERRNO",
+                                       "VELMORA_TAKE_NAME",
+                                       "VELMORA_NOREPLACE_EINVAL"};
     QList<QPair<const char *, QByteArray>> heldBack;
     for (const char *name : pressFaults) {
         if (qEnvironmentVariableIsSet(name))
@@ -142,19 +146,24 @@ int child_hack(int argc, char **argv, const QStringList &args) {
         return 102;
     box->setChecked(!box->isChecked());
     say("ready");
-    if (wait) {
+    const auto waitForALine = [wait] {
         char line[16];
-        if (!std::fgets(line, sizeof line, stdin))
-            return 103;
-    }
+        return !wait || std::fgets(line, sizeof line, stdin);
+    };
+    if (!waitForALine())
+        return 103;
     if (limit > 0)
         limit_file_size(limit);
     for (const auto &[name, value] : heldBack)
         qputenv(name, value);
     say("go");
     for (int press = 0; press < presses; ++press) {
-        if (press > 0)
+        if (press > 0) {
+            std::fflush(stdout);
+            if (!waitForALine())
+                return 103;
             box->setChecked(!box->isChecked());
+        }
         const QByteArray before = *editor->rom;
         editor->hackButton->click();
         for (const auto &shown : catcher.boxes)
@@ -200,6 +209,12 @@ private slots:
     void neverOpenedForWriting();
     void appendOnlyOrImmutable_data();
     void appendOnlyOrImmutable();
+    void askedWhereTheKernelCannotAnswer_data();
+    void askedWhereTheKernelCannotAnswer();
+    void romMadeAgainTakesOnlyAFreeName_data();
+    void romMadeAgainTakesOnlyAFreeName();
+    void madeAgainOnAnOverlay_data();
+    void madeAgainOnAnOverlay();
     void thinDiskRunsOut();
     void killedAtRandomMomentsLeavesOldOrNew_data();
     void killedAtRandomMomentsLeavesOldOrNew();
@@ -272,6 +287,9 @@ void TestWriteFaults::hackFailingPartWayWarnsAndKeepsTheOldFile_data() {
     // A thin disk or a failing card that takes the data and fails only once it really goes out.
     QTest::newRow("flush fails with EIO") << QStringList() << QStringList{"VELMORA_FDATASYNC_ERRNO=5"};
     QTest::newRow("flush fails with ENOSPC") << QStringList() << QStringList{"VELMORA_FDATASYNC_ERRNO=28"};
+    // A failing card or a share reconnecting: the ROM may be whole, but it was not written.
+    QTest::newRow("the last look cannot read the ROM")
+        << QStringList() << QStringList{"VELMORA_READ_ERRNO=<rom>|5"};
 }
 
 void TestWriteFaults::hackFailingPartWayWarnsAndKeepsTheOldFile() {
@@ -279,6 +297,7 @@ void TestWriteFaults::hackFailingPartWayWarnsAndKeepsTheOldFile() {
     QFETCH(QStringList, environment);
     const QByteArray image = editorImage(false);
     QVERIFY(fixtures::writeFile(m_path, image));
+    environment.replaceInStrings(QStringLiteral("<rom>"), m_path);
     QProcess child;
     start(child, QStringList{QStringLiteral("hack"), m_path} + args, environment);
     QVERIFY(child.waitForFinished(60000));
@@ -720,6 +739,8 @@ void TestWriteFaults::changedDuringTheFlush_data() {
     QTest::newRow("one byte edited, on a share that refuses O_DIRECT")
         << "edit" << QStringList{"VELMORA_FS=nfs", "VELMORA_REFUSE_DIRECT=1"};
     QTest::newRow("another file of the same size put in its place") << "replace" << none;
+    // Another user's copy or a hard link: what was read is no longer what the name holds.
+    QTest::newRow("a copy with the very same bytes put in its place") << "copy" << none;
     QTest::newRow("deleted before the press, made again by another program") << "remake" << none;
 }
 
@@ -750,15 +771,21 @@ void TestWriteFaults::changedDuringTheFlush() {
         QVERIFY(editLastByte(m_path, image, false));
     } else {
         // Written beside it, then put in its place at once, as a saving program does.
-        image = content('x');
+        if (change != QLatin1String("copy"))
+            image = content('x');
         const QString other = m_path + QStringLiteral(".other");
         QVERIFY(fixtures::writeFile(other, image));
         QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_path).constData()), 0);
     }
+    struct stat put;
+    QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &put), 0);
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(out + child.readAll()), CHANGED);
     QVERIFY(fixtures::readFile(m_path) == image);
+    struct stat now;
+    QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &now), 0);
+    QCOMPARE(now.st_ino, put.st_ino);
     QCOMPARE(leftovers(), QString());
 }
 
@@ -785,7 +812,8 @@ void TestWriteFaults::lastLookGoesPastTheCache_data() {
 }
 
 // On a share the last look reads through a handle opened after the flush and past the client's
-// cache; where the file system refuses that, a plain read of a fresh handle decides.
+// cache; where the file system refuses that, a plain read of a fresh handle decides. A handle opened
+// before the flush would show a client's cached pages.
 void TestWriteFaults::lastLookGoesPastTheCache() {
     QFETCH(QStringList, environment);
     QFETCH(QList<QByteArray>, opens);
@@ -795,7 +823,8 @@ void TestWriteFaults::lastLookGoesPastTheCache() {
     QProcess child;
     start(child, {QStringLiteral("hack"), m_path},
           environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
-                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba")});
+                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba"),
+                                    QStringLiteral("VELMORA_TRACE_READS=") + m_path});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
@@ -803,6 +832,8 @@ void TestWriteFaults::lastLookGoesPastTheCache() {
     QVERIFY(fixtures::readFile(m_path) == editorImage(true));
     QList<QByteArray> after = linesAfterLast(fixtures::readFile(trace), "fdatasync");
     after.removeAll("fsync folder");
+    const qsizetype reads = after.removeIf([](const QByteArray &line) { return line == "read 1048576"; });
+    QCOMPARE(reads, IMAGE_SIZE / (1 << 20));
     QCOMPARE(after, (opens + QList<QByteArray>{"renameat", ""}));
 }
 
@@ -938,6 +969,177 @@ void TestWriteFaults::appendOnlyOrImmutable() {
              QStringList{QStringLiteral("rom.gba")});
     // Not even an unnamed file of ours was made.
     QCOMPARE(fixtures::readFile(trace), QByteArray());
+}
+
+void TestWriteFaults::askedWhereTheKernelCannotAnswer_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("serverAsked"); // the ROM is opened for writing, and closed at once
+    // sshfs has no access operation: the kernel says yes for it, and only the server knows.
+    QTest::newRow("FUSE, the server refuses")
+        << QStringList{"VELMORA_FS=fuse", "VELMORA_REFUSE_WRITE_OPEN=rom.gba"} << false << true;
+    QTest::newRow("FUSE, the server allows") << QStringList{"VELMORA_FS=fuse"} << true << true;
+    // Elsewhere the kernel answers, and nothing opens the ROM for writing.
+    QTest::newRow("ext4, where an open for writing would be refused")
+        << QStringList{"VELMORA_REFUSE_WRITE_OPEN=rom.gba"} << true << false;
+    // glibc's faccessat tries faccessat2 first, which older container filters answer with EPERM.
+    QTest::newRow("faccessat2 refused by a container filter")
+        << QStringList{"VELMORA_FACCESSAT2_EPERM=1"} << true << false;
+}
+
+// Whether the ROM may be written is asked of whoever can answer it: the kernel, or on FUSE the server.
+// A refusal is a refusal before anything is made.
+void TestWriteFaults::askedWhereTheKernelCannotAnswer() {
+    QFETCH(QStringList, environment);
+    QFETCH(bool, written);
+    QFETCH(bool, serverAsked);
+    const QByteArray image = editorImage(false);
+    QVERIFY(fixtures::writeFile(m_path, image));
+    QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("trace"));
+    const QString rights = traces.filePath(QStringLiteral("rights"));
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path},
+          environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
+                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba"),
+                                    QStringLiteral("VELMORA_TRACE_RIGHTS=") + rights});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             written ? QStringLiteral("ready\ngo\nimage written, marking color:red\n")
+                     : QStringLiteral("ready\ngo\nbox: 错误|无法写入ROM文件，请确认是否占用或确认权限！\n"
+                                      "image kept, marking color:black\n"));
+    QVERIFY(fixtures::readFile(m_path) == editorImage(written));
+    QCOMPARE(leftovers(), QString());
+    QCOMPARE(fixtures::readFile(trace).contains("open w\n"), serverAsked);
+    if (!written)
+        QCOMPARE(fixtures::readFile(rights), QByteArray());
+}
+
+void TestWriteFaults::romMadeAgainTakesOnlyAFreeName_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("the name free") << QStringList() << true;
+    QTest::newRow("a file system without a rename that never replaces")
+        << QStringList{"VELMORA_NOREPLACE_EINVAL=1"} << true;
+    // In the last calls, after the last look: a rename that replaces would delete that file.
+    QTest::newRow("another program makes a file at the name just before the rename")
+        << QStringList{"VELMORA_TAKE_NAME=<rom>"} << false;
+}
+
+// A ROM deleted since it was read is made again under its name only while no other file is there.
+void TestWriteFaults::romMadeAgainTakesOnlyAFreeName() {
+    QFETCH(QStringList, environment);
+    QFETCH(bool, written);
+    QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
+    environment.replaceInStrings(QStringLiteral("<rom>"), m_path);
+    QProcess child;
+    start(child, {QStringLiteral("hack"), m_path, QStringLiteral("wait")}, environment);
+    QVERIFY(child.waitForReadyRead(60000));
+    QCOMPARE(child.readLine(), QByteArray("ready\n"));
+    QVERIFY(QFile::remove(m_path));
+    child.write("\n");
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QStringLiteral("ready\n") + QString::fromUtf8(child.readAll()),
+             written ? QStringLiteral("ready\ngo\nimage written, marking color:red\n") : CHANGED);
+    QVERIFY(fixtures::readFile(m_path) ==
+            (written ? editorImage(true) : QByteArray("another program's file\n")));
+    QCOMPARE(leftovers(), QString());
+}
+
+namespace {
+
+// An overlay, as a container's folders are: "roms/rom.gba" in its lower layer, the merged view in
+// "merged". Undone when it goes.
+class Overlay {
+public:
+    explicit Overlay(const QString &base) : m_base(base) {}
+    ~Overlay() {
+        if (m_mounted)
+            run("umount", {merged()});
+    }
+    // Why it cannot be set up here, or empty when it is up.
+    QString setUp(const QByteArray &rom) {
+        if (::geteuid() != 0)
+            return QStringLiteral("needs root to mount");
+        for (const char *folder : {"lower/roms", "upper", "work", "merged"})
+            if (!QDir().mkpath(m_base + QLatin1Char('/') + QLatin1String(folder)))
+                return QStringLiteral("cannot make the layers");
+        if (!fixtures::writeFile(m_base + QStringLiteral("/lower/roms/rom.gba"), rom))
+            return QStringLiteral("cannot write the lower layer");
+        const QString options =
+            QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(m_base);
+        m_mounted = run("mount", {"-t", "overlay", "overlay", "-o", options, merged()});
+        return m_mounted ? QString() : QStringLiteral("cannot mount an overlay here");
+    }
+    QString rom() const { return merged() + QStringLiteral("/roms/rom.gba"); }
+
+private:
+    QString merged() const { return m_base + QStringLiteral("/merged"); }
+
+    QString m_base;
+    bool m_mounted = false;
+};
+
+// Reads the child's output until it holds `line`.
+bool readUntil(QProcess &child, QByteArray &out, const QByteArray &line) {
+    while (!out.contains(line)) {
+        if (!child.waitForReadyRead(60000))
+            return false;
+        out += child.readAll();
+    }
+    return true;
+}
+
+} // namespace
+
+void TestWriteFaults::madeAgainOnAnOverlay_data() {
+    QTest::addColumn<int>("deletedBefore"); // the press, counted from 1
+    QTest::addColumn<QStringList>("environment");
+    // The delete copies the folder up: it is born again in the upper layer.
+    QTest::newRow("deleted before the first press") << 1 << QStringList();
+    QTest::newRow("deleted after a press") << 2 << QStringList();
+    // The check before the stores makes no file there, so the first press's own temporary file is
+    // what copies the folder up.
+    QTest::newRow("deleted after a press that made a named temporary file")
+        << 2 << QStringList{"VELMORA_NO_TMPFILE=1"};
+}
+
+// On an overlay, a ROM deleted or moved away is made again in its folder, as on the disk beneath.
+void TestWriteFaults::madeAgainOnAnOverlay() {
+    QFETCH(int, deletedBefore);
+    QFETCH(QStringList, environment);
+    Overlay overlay(m_dir->filePath(QStringLiteral("overlay")));
+    if (const QString why = overlay.setUp(editorImage(false)); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString rom = overlay.rom();
+    QProcess child;
+    QStringList args{QStringLiteral("hack"), rom, QStringLiteral("wait")};
+    if (deletedBefore > 1)
+        args << QStringLiteral("twice");
+    start(child, args, environment);
+    QByteArray out;
+    QVERIFY(readUntil(child, out, "ready\n"));
+    if (deletedBefore == 1)
+        QVERIFY(QFile::remove(rom));
+    child.write("\n");
+    if (deletedBefore == 2) {
+        QVERIFY(readUntil(child, out, "image written, marking color:red\n"));
+        QVERIFY(QFile::remove(rom));
+        child.write("\n");
+    }
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    out += child.readAll();
+    QCOMPARE(QString::fromUtf8(out),
+             deletedBefore == 1
+                 ? QStringLiteral("ready\ngo\nimage written, marking color:red\n")
+                 : QStringLiteral(
+                       "ready\ngo\nimage written, marking color:red\nimage written, marking color:black\n"));
+    QVERIFY(fixtures::readFile(rom) == editorImage(deletedBefore == 1));
+    QCOMPARE(QDir(QFileInfo(rom).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("rom.gba")});
 }
 
 namespace {
