@@ -418,9 +418,9 @@ WriteResult last_look(const LockedFolder &folder, const QByteArray &name, const 
                       const QByteArray &known) {
     if (!current.exists) {
         struct stat there;
-        return ::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
-                   ? WriteResult::Written
-                   : WriteResult::Changed;
+        if (::fstatat(folder.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return WriteResult::Changed;
+        return errno == ENOENT ? WriteResult::Written : WriteResult::Failed;
     }
     constexpr int FLAGS = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     // Past the cache where the file system takes the flag; a plain read where it refuses it.
