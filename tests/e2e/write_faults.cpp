@@ -225,6 +225,8 @@ private:
     QString card() const;
     // Starts this executable as a child; `environment` entries ("NAME=value") also load the fault shim.
     void start(QProcess &child, const QStringList &args, const QStringList &environment = {}) const;
+    // Runs such a child to its end: what it printed, or why it did not end well.
+    QString outputOf(const QStringList &args, const QStringList &environment = {}) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
@@ -265,6 +267,16 @@ void TestWriteFaults::start(QProcess &child, const QStringList &args, const QStr
         child.setProcessEnvironment(env);
     }
     child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+}
+
+QString TestWriteFaults::outputOf(const QStringList &args, const QStringList &environment) const {
+    QProcess child;
+    start(child, args, environment);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the child did not end well");
+    if (child.exitCode() != 0)
+        return QStringLiteral("the child ended with %1").arg(child.exitCode());
+    return QString::fromUtf8(child.readAllStandardOutput());
 }
 
 void TestWriteFaults::failingPartWayKeepsTheOldFile() {
@@ -334,13 +346,9 @@ void TestWriteFaults::linkSwappedIn() {
     QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), 0644), 0);
     struct stat before;
     QCOMPARE(::stat(victimName.constData(), &before), 0);
-    QProcess child;
-    start(child, {QStringLiteral("hack"), m_path},
-          {QStringLiteral("VELMORA_SWAP_LINK=%1|%2").arg(m_path, victim),
-           QStringLiteral("VELMORA_SWAP_LINK_AT=") + at});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+    QCOMPARE(outputOf({QStringLiteral("hack"), m_path},
+                      {QStringLiteral("VELMORA_SWAP_LINK=%1|%2").arg(m_path, victim),
+                       QStringLiteral("VELMORA_SWAP_LINK_AT=") + at}),
              replaced ? QStringLiteral("ready\ngo\nimage written, marking color:red\n") : CHANGED);
 
     QCOMPARE(fixtures::readFile(victim), secret);
@@ -376,14 +384,10 @@ void TestWriteFaults::folderSwapped() {
     const QString rom = folder + QStringLiteral("/rom.gba");
     const QByteArray image = editorImage(false);
     QVERIFY(fixtures::writeFile(rom, image));
-    QProcess child;
-    start(child, {QStringLiteral("hack"), rom},
-          {setting.replace(QLatin1String("<card>"), folder)
-               .replace(QLatin1String("<rom>"), rom)
-               .replace(QLatin1String("<elsewhere>"), elsewhere)});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), CHANGED);
+    QCOMPARE(outputOf({QStringLiteral("hack"), rom}, {setting.replace(QLatin1String("<card>"), folder)
+                                                          .replace(QLatin1String("<rom>"), rom)
+                                                          .replace(QLatin1String("<elsewhere>"), elsewhere)}),
+             CHANGED);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
     QVERIFY(fixtures::readFile(m_dir->filePath(romAfter)) == image);
@@ -558,11 +562,7 @@ void TestWriteFaults::temporaryFiles() {
         environment << QStringLiteral("VELMORA_NO_TMPFILE=1");
     if (!fault.isEmpty())
         environment << fault;
-    QProcess child;
-    start(child, {QStringLiteral("hack"), rom}, environment);
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+    QCOMPARE(outputOf({QStringLiteral("hack"), rom}, environment),
              box.isEmpty()
                  ? QStringLiteral("ready\ngo\nimage written, marking color:red\n")
                  : QStringLiteral("ready\ngo\nbox: 错误|%1\nimage kept, marking color:black\n").arg(box));
@@ -820,14 +820,10 @@ void TestWriteFaults::lastLookGoesPastTheCache() {
     QVERIFY(fixtures::writeFile(m_path, editorImage(false)));
     QTemporaryDir traces;
     const QString trace = traces.filePath(QStringLiteral("trace"));
-    QProcess child;
-    start(child, {QStringLiteral("hack"), m_path},
-          environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
-                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba"),
-                                    QStringLiteral("VELMORA_TRACE_READS=") + m_path});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+    QCOMPARE(outputOf({QStringLiteral("hack"), m_path},
+                      environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
+                                                QStringLiteral("VELMORA_TRACE_OPENS=rom.gba"),
+                                                QStringLiteral("VELMORA_TRACE_READS=") + m_path}),
              QStringLiteral("ready\ngo\nimage written, marking color:red\n"));
     QVERIFY(fixtures::readFile(m_path) == editorImage(true));
     QList<QByteArray> after = linesAfterLast(fixtures::readFile(trace), "fdatasync");
@@ -998,14 +994,10 @@ void TestWriteFaults::askedWhereTheKernelCannotAnswer() {
     QTemporaryDir traces;
     const QString trace = traces.filePath(QStringLiteral("trace"));
     const QString rights = traces.filePath(QStringLiteral("rights"));
-    QProcess child;
-    start(child, {QStringLiteral("hack"), m_path},
-          environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
-                                    QStringLiteral("VELMORA_TRACE_OPENS=rom.gba"),
-                                    QStringLiteral("VELMORA_TRACE_RIGHTS=") + rights});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+    QCOMPARE(outputOf({QStringLiteral("hack"), m_path},
+                      environment + QStringList{QStringLiteral("VELMORA_TRACE=") + trace,
+                                                QStringLiteral("VELMORA_TRACE_OPENS=rom.gba"),
+                                                QStringLiteral("VELMORA_TRACE_RIGHTS=") + rights}),
              written ? QStringLiteral("ready\ngo\nimage written, marking color:red\n")
                      : QStringLiteral("ready\ngo\nbox: 错误|无法写入ROM文件，请确认是否占用或确认权限！\n"
                                       "image kept, marking color:black\n"));
@@ -1213,11 +1205,7 @@ void TestWriteFaults::thinDiskRunsOut() {
     QVERIFY(fixtures::writeFile(rom, image));
     ::sync();
     QVERIFY(disk.fill(2 * 1024 * 1024));
-    QProcess child;
-    start(child, {QStringLiteral("hack"), rom});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+    QCOMPARE(outputOf({QStringLiteral("hack"), rom}),
              QStringLiteral("ready\ngo\nbox: 错误|ROM文件未能写入，原文件保持不变。\n"
                             "image kept, marking color:black\n"));
     QVERIFY(disk.remount());
