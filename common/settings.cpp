@@ -226,12 +226,42 @@ const char *sharedFolderRefusal() {
     return nullptr;
 }
 
+// A file as a line names it: bare in the working directory, as the others are, else in full.
+std::string shownName(const QString &path) {
+    const QFileInfo info(path);
+    return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
+}
+
+constexpr char FOREIGN_LINK[] = " 是其他用户的链接";
+
+struct ForeignLink {
+    bool first; // the name itself
+    std::string shown;
+};
+
+// The first link on the way from `path` to its file that is neither the effective user's nor root's.
+// Looked at before anything follows the chain: such a link may lead our write onto a file its owner
+// may not even read (in a folder a group shares), or root's write onto a system file.
+std::optional<ForeignLink> foreignLink(const QString &path) {
+    QByteArray folder, name;
+    QList<FileIdentity> links;
+    file_identity::end_of_chain(path, &folder, &name, &links);
+    const uid_t me = ::geteuid();
+    for (qsizetype i = 0; i < links.size(); ++i)
+        if (links[i].owner != me && links[i].owner != 0)
+            return ForeignLink{i == 0, shownName(QFile::decodeName(links[i].target()))};
+    return std::nullopt;
+}
+
 // Why the settings file must be left alone, or nothing when it may be used. Each name is looked at
 // with stat before anything is opened, and only a regular file is opened: opening a FIFO would wait
 // for a writer, and QSettings would replace a device by a file.
 std::optional<std::string> refusal() {
     if (const char *why = sharedFolderRefusal())
         return std::string(why) + "，" + FILE_NAME + " " + LEFT_ALONE;
+    if (const auto link = foreignLink(QString::fromLatin1(FILE_NAME)))
+        return link->shown + FOREIGN_LINK + "，" + (link->first ? "" : std::string(FILE_NAME) + " ") +
+               LEFT_ALONE;
     struct stat info {};
     const bool exists = ::stat(FILE_NAME, &info) == 0; // if not (or a dangling link): created as before
     if (const char *why = exists ? fileRefusal(info) : nullptr)
@@ -248,12 +278,6 @@ std::optional<std::string> refusal() {
 // with a bound on the wait.
 constexpr int STALE_LOCK_TIME_MS = 30 * 1000;
 constexpr int LOCK_WAIT_MS = 1000;
-
-// A file as a line names it: bare in the working directory, as the others are, else in full.
-std::string shownName(const QString &path) {
-    const QFileInfo info(path);
-    return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
-}
 
 // Qt 6.4's QSaveFile ignores a failed flush and renames an empty file over the old one when the disk
 // fills; with this much room, two keys always fit.
@@ -292,6 +316,9 @@ const char WRITE_GIVEN_UP[] = "设置只保存在内存中";
 std::optional<std::string> writeRefusal(const QSettings &file) {
     const QString path = file.fileName();
     const std::string tail = "，本次未写入 " + shownName(path) + "，" + WRITE_GIVEN_UP;
+    if (const auto link = foreignLink(path))
+        return link->shown + FOREIGN_LINK +
+               (link->first ? std::string("，本次未写入，") + WRITE_GIVEN_UP : tail);
     if (const auto lock = lockProblem(path))
         return shownName(lock->lock) + " " + lock->why + tail;
     const QString name = path + QStringLiteral(".lock");

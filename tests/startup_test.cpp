@@ -137,7 +137,7 @@ struct User {
 // The users of a row: the one its child runs as, "nobody" when the row asks for it and the test runs
 // as root (only then are permission refusals real), otherwise the test's own user; and the one whose
 // is what the row calls another user's (the lock, a sticky folder not "of ours"), the test's own user,
-// or nobody when the child runs as the test's user.
+// or nobody when the child runs as the test's user; a third user for "a member's" link.
 struct Users {
     User child;
     User other;
@@ -151,12 +151,16 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
         return users;
     };
     const bool root = ::geteuid() == 0;
-    const bool others = kind.contains(QLatin1String("another user's")) ||
+    const bool member = kind.contains(QLatin1String("a member's"));
+    const bool others = member || kind.contains(QLatin1String("another user's")) ||
                         kind.contains(QLatin1String("sticky")) ||
                         kind.contains(QLatin1String("world-writable"));
     if (!root && others)
         return cannot("only root can leave a lock or a folder of another user");
-    if (root && others && !unprivileged && !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
+    if (member && !fixtures::memberIds(&users.other.uid, &users.other.gid))
+        return cannot("there is no third user to be another member of the group");
+    if (!member && root && others && !unprivileged &&
+        !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
         return cannot("there is no user nobody to own the lock or the folder");
     if (!unprivileged || !root)
         return users;
@@ -174,9 +178,12 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
 
 // A folder for a row about the lock or the folder: a settings file that says firstStart=0 (so the
 // first-start notice shows only when it is not read), unless the folder is "empty", or in its place
-// "another user's link" to a file of the child's user in a folder of his there, and, by `kind`, locks
-// beside it. The folder and everything in it are given to the child's user, but for a lock or a link
-// "of another user" and a sticky or world-writable folder not "of ours", which are the other user's.
+// "another user's link" (or "a member's link") to a file of the child's user in a folder of his there,
+// "private" (0600 in a 0700 folder), reached first through the child's "own link to" it where the row
+// says so, and, by `kind`, locks beside it. The folder and everything in it are given to the child's
+// user, but for a lock or a link "of another user" and a sticky or world-writable folder not "of
+// ours" or one "in his folder", which are the other user's; a "group folder" is the child's,
+// set-group-ID and writable to the other user's group.
 void setUpLocks(const QString &folder, const QString &kind, const Users &users) {
     const User &child = users.child;
     const User &other = users.other;
@@ -185,12 +192,17 @@ void setUpLocks(const QString &folder, const QString &kind, const Users &users) 
     const QByteArray lockName = QFile::encodeName(lock);
     const QString rmlock = lock + QStringLiteral(".rmlock");
     const QString settings = QDir(folder).filePath(QStringLiteral("setting.ini"));
-    const bool link = kind.contains(QLatin1String("another user's link"));
+    const bool link = kind.contains(QLatin1String("another user's link")) ||
+                      kind.contains(QLatin1String("a member's link"));
+    const bool ownLinkFirst = kind.contains(QLatin1String("own link to"));
     const QString own = QDir(folder).filePath(QStringLiteral("mine/mine.ini"));
+    const QString next = QDir(folder).filePath(QStringLiteral("next.ini"));
     if (link) {
         QVERIFY(QDir(folder).mkdir(QStringLiteral("mine")));
         QVERIFY(writeFile(own, "the user's own file\n"));
-        QVERIFY(QFile::link(own, settings));
+        QVERIFY(QFile::link(own, ownLinkFirst ? next : settings));
+        if (ownLinkFirst)
+            QVERIFY(QFile::link(next, settings));
     } else if (!kind.contains(QLatin1String("empty"))) {
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
     }
@@ -214,7 +226,19 @@ void setUpLocks(const QString &folder, const QString &kind, const Users &users) 
                  0);
     if (link) {
         QCOMPARE(::chown(QFile::encodeName(own).constData(), child.uid, child.gid), 0);
-        QCOMPARE(::lchown(QFile::encodeName(settings).constData(), other.uid, other.gid), 0);
+        QCOMPARE(
+            ::lchown(QFile::encodeName(ownLinkFirst ? next : settings).constData(), other.uid, other.gid), 0);
+    }
+    if (kind.contains(QLatin1String("private"))) {
+        QCOMPARE(::chmod(QFile::encodeName(QDir(folder).filePath(QStringLiteral("mine"))).constData(), 0700),
+                 0);
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0600), 0);
+    }
+    if (kind.contains(QLatin1String("in his folder")))
+        QCOMPARE(::chown(folderName.constData(), other.uid, other.gid), 0);
+    if (kind.contains(QLatin1String("group folder"))) {
+        QCOMPARE(::chown(folderName.constData(), child.uid, other.gid), 0);
+        QCOMPARE(::chmod(folderName.constData(), 02775), 0);
     }
     if (kind.contains(QLatin1String("read-only stale lock")))
         QCOMPARE(::chmod(lockName.constData(), 0444), 0);
@@ -268,6 +292,8 @@ private slots:
     void lockMadeAfterStart();
     void errorQtReports();
     void linkToASettingsFileIsFollowed();
+    void linkOfTheUserOrOfRoot_data();
+    void linkOfTheUserOrOfRoot();
     void pluginsAreShippedBesideTheExecutable();
 
 private:
@@ -431,6 +457,17 @@ void TestStartup::refusedSettingsFile_data() {
         << "sparse lock" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("stale lock file, sparse 8 GiB lock of it")
         << "stale lock, sparse .rmlock" << lockRefused("setting.ini.lock.rmlock", "大于4 KiB") << false;
+    // A link of another user could lead the start to rewrite, as INI, a file its owner may not even read.
+    const QString foreignLink =
+        QStringLiteral("setting.ini 是其他用户的链接，未读取也不会写入，本次运行使用默认设置");
+    QTest::newRow("another member's link to the user's private file, in a folder the group shares")
+        << "a member's link to a private file, group folder" << foreignLink << true;
+    QTest::newRow("the user's own link to another member's link to his private file")
+        << "own link to a member's link to a private file, group folder"
+        << QStringLiteral("next.ini 是其他用户的链接，setting.ini 未读取也不会写入，本次运行使用默认设置")
+        << true;
+    QTest::newRow("another user's link to a private file of root's, started as root")
+        << "another user's link to a private file, in his folder" << foreignLink << false;
 }
 
 // What "setting.ini" names is no settings file, one that would crash the start, or its lock would hang
@@ -698,6 +735,43 @@ void TestStartup::linkToASettingsFileIsFollowed() {
     const Run second = run(dir.path());
     QCOMPARE(second.status, 0);
     QVERIFY2(!second.out.contains(QStringLiteral("box: ")), qPrintable(second.out));
+}
+
+void TestStartup::linkOfTheUserOrOfRoot_data() {
+    QTest::addColumn<bool>("rootsLink");
+    QTest::newRow("the user's own link (pins)") << false;
+    QTest::newRow("a link root made for the user (pins)") << true;
+}
+
+// A link the user made, or root made for him, is followed by an ordinary user's start: the file it
+// leads to is read and written back there.
+void TestStartup::linkOfTheUserOrOfRoot() {
+    QFETCH(bool, rootsLink);
+    if (rootsLink && ::geteuid() != 0)
+        QSKIP("only root can make a link of root's");
+    const Users users = chooseUsers(QString(), true);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("conf")));
+    const QString target = dir.filePath(QStringLiteral("conf/real.ini"));
+    QVERIFY(writeFile(target, "[Others]\nfirstStart=0\n"));
+    const QString settings = dir.filePath(QStringLiteral("setting.ini"));
+    QVERIFY(QFile::link(QStringLiteral("conf/real.ini"), settings));
+    for (const QString &path : {dir.path(), dir.filePath(QStringLiteral("conf")), target})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), users.child.uid, users.child.gid), 0);
+    const uid_t owner = rootsLink ? 0 : users.child.uid;
+    QCOMPARE(::lchown(QFile::encodeName(settings).constData(), owner, owner == 0 ? 0 : users.child.gid), 0);
+
+    const Run started = runReadingTheFile(dir.path(), users.child);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(settingsLines(started.err), QStringList());
+    QVERIFY(QFileInfo(settings).isSymLink());
+    QSettings ini(target, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QDir(dir.path()).absolutePath());
 }
 
 void TestStartup::pluginsAreShippedBesideTheExecutable() {
