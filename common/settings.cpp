@@ -467,20 +467,26 @@ void Settings::write(const QStringList &names) {
         std::cerr << *why << std::endl;
         return;
     }
-    // Qt keeps the first error it meets for good (one in reading the file included), so only a
-    // change tells of this write.
+    // Qt drops a line it cannot parse with a FormatError and writes the rest, and it keeps the first
+    // error it meets for good (one in reading the file included). Only an AccessError met now tells of
+    // this write; otherwise a new file at the end of the chain does, as Qt's save always puts one there.
     const QSettings::Status before = file->status();
+    const FileIdentity old = file_identity::of_path(file->fileName());
     for (const auto &key : keys)
         file->setValue(key.second, m_values.value(key.first));
     file->sync();
     // Left posted, the update would make the event loop read the file again, whatever is there then.
     QCoreApplication::removePostedEvents(file, QEvent::UpdateRequest);
-    if (before != QSettings::NoError || file->status() == QSettings::NoError)
+    const QSettings::Status after = file->status();
+    if (after == QSettings::NoError)
         return;
+    if (before != QSettings::NoError || after != QSettings::AccessError) {
+        const FileIdentity now = file_identity::of_path(file->fileName());
+        if (now.exists && (!old.exists || now.device != old.device || now.inode != old.inode))
+            return;
+    }
     m_confFailed = true;
-    std::cerr << shownName(file->fileName()) << " 写入出错（"
-              << (file->status() == QSettings::AccessError ? "AccessError" : "FormatError") << "），"
-              << WRITE_GIVEN_UP << std::endl;
+    std::cerr << shownName(file->fileName()) << " 写入出错（AccessError），" << WRITE_GIVEN_UP << std::endl;
 }
 
 QString Settings::recentDir() const {

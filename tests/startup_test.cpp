@@ -291,6 +291,8 @@ private slots:
     void lockMadeAfterStart_data();
     void lockMadeAfterStart();
     void errorQtReports();
+    void lineQtCannotParse_data();
+    void lineQtCannotParse();
     void linkToASettingsFileIsFollowed();
     void linkOfTheUserOrOfRoot_data();
     void linkOfTheUserOrOfRoot();
@@ -301,7 +303,9 @@ private:
     // fault put into it).
     static Run run(const QString &folder, const User &user = {}, const QProcessEnvironment &environment = {});
     static Run runReadingTheFile(const QString &folder, const User &user);
-    static Run runWithTheNotice(const QString &folder, const QProcessEnvironment &environment);
+    static Run runWithTheNotice(const QString &folder, const QProcessEnvironment &environment,
+                                const QByteArray &settings = NOTICE_SETTINGS);
+    static void noticeClosedForGood(const QString &folder);
 };
 
 Run TestStartup::run(const QString &folder, const User &user, const QProcessEnvironment &environment) {
@@ -348,12 +352,13 @@ Run TestStartup::runReadingTheFile(const QString &folder, const User &user) {
     return started;
 }
 
-// A start, with `environment`, in a folder given NOTICE_SETTINGS: it ends well within 5 s, with the
-// first-start notice and the window.
-Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironment &environment) {
+// A start, with `environment`, in a folder given `settings` (firstStart=1 in them): it ends well within
+// 5 s, with the first-start notice and the window.
+Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironment &environment,
+                                  const QByteArray &settings) {
     Run started;
     [&] {
-        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")), NOTICE_SETTINGS));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")), settings));
         QElapsedTimer timer;
         timer.start();
         started = run(folder, {}, environment);
@@ -366,6 +371,17 @@ Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironme
         QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
     }();
     return started;
+}
+
+// After a start over NOTICE_SETTINGS whose notice was closed: the file holds both keys, the flag
+// written, and the next start shows no notice.
+void TestStartup::noticeClosedForGood(const QString &folder) {
+    QSettings ini(QDir(folder).filePath(QStringLiteral("setting.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
+    const Run next = run(folder);
+    QCOMPARE(next.status, 0);
+    QVERIFY2(!next.out.contains(QStringLiteral("box: ")), qPrintable(next.out));
 }
 
 void TestStartup::firstAndSecondStart() {
@@ -709,6 +725,49 @@ void TestStartup::errorQtReports() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), NOTICE_SETTINGS);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
+}
+
+void TestStartup::lineQtCannotParse_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("renameFails"); // Qt cannot put the new file in place
+    QByteArray crlf = NOTICE_SETTINGS;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("a # comment") << "# Velmora\n" + NOTICE_SETTINGS << false;
+    QTest::newRow("a line without =") << "Velmora settings\n" + NOTICE_SETTINGS << false;
+    QTest::newRow("UTF-8 byte-order mark and CRLF line ends, as Windows editors save")
+        << "\xef\xbb\xbf" + crlf << false;
+    QTest::newRow("a # comment, and the new file cannot be put in place")
+        << "# Velmora\n" + NOTICE_SETTINGS << true;
+}
+
+// Qt drops a line it cannot parse and writes the rest, with a FormatError it keeps for good: the start
+// writes both keys, closing the notice is written too, and nothing is said. A write that fails after
+// it is still said, though Qt's status no longer changes for it.
+void TestStartup::lineQtCannotParse() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, renameFails);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment;
+    if (renameFails) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+        environment.insert(QStringLiteral("VELMORA_RENAME_ERRNO"), QString::number(EIO));
+    }
+    const Run started = runWithTheNotice(dir.path(), environment, settings);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
+    if (renameFails) {
+        QCOMPARE(settingsLines(started.err),
+                 (QStringList{QStringLiteral("setting.ini 写入出错（AccessError），设置只保存在内存中"),
+                              QStringLiteral("setting.ini 此前写入出错，本次未写入，设置只保存在内存中")}));
+        QFile file(dir.filePath(QStringLiteral("setting.ini")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
+        return;
+    }
+    QCOMPARE(settingsLines(started.err), QStringList());
+    noticeClosedForGood(dir.path());
 }
 
 // A link to a regular file is the settings file: read through it, and written to its target while
