@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/file_identity.h"
 #include "common/serialised_value.h"
+#include "common/write_access.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,7 +169,7 @@ bool openableForWriting(const char *path) {
 // entry or the folder ours, or we are root.
 const char *folderRefusal(const QByteArray &folder, std::optional<uid_t> owner) {
     struct stat info {};
-    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
+    if (write_access::access_error(AT_FDCWD, folder.constData(), W_OK | X_OK) != 0 ||
         ::stat(folder.constData(), &info) != 0)
         return "不可写入";
     const uid_t me = ::geteuid();
@@ -291,9 +292,9 @@ std::optional<std::string> replacementRefusal(const QString &path) {
     const bool exists = ::stat(name.constData(), &info) == 0;
     if (const char *why = exists ? fileRefusal(info) : nullptr)
         return why;
-    if (exists && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+    if (exists && write_access::access_error(AT_FDCWD, name.constData(), W_OK) != 0)
         return "不可写入";
-    if (exists && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
+    if (exists && write_access::access_error(AT_FDCWD, name.constData(), R_OK) != 0)
         return "不可读取";
     // QSaveFile replaces the end of the chain of links, in that file's folder.
     QByteArray folder, last;

@@ -293,6 +293,8 @@ private slots:
     void errorQtReports();
     void lineQtCannotParse_data();
     void lineQtCannotParse();
+    void writeNotGivenUp_data();
+    void writeNotGivenUp();
     void linkToASettingsFileIsFollowed();
     void linkOfTheUserOrOfRoot_data();
     void linkOfTheUserOrOfRoot();
@@ -767,6 +769,46 @@ void TestStartup::lineQtCannotParse() {
         return;
     }
     QCOMPARE(settingsLines(started.err), QStringList());
+    noticeClosedForGood(dir.path());
+}
+
+void TestStartup::writeNotGivenUp_data() {
+    QTest::addColumn<QString>("fault"); // of the fault shim, and its value
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("staleLock");  // beside the file at start
+    QTest::addColumn<QString>("command"); // run before the window
+    QTest::newRow("faccessat2 answered with EPERM, as by a container's filter") << "VELMORA_FACCESSAT2_EPERM"
+                                                                                << "1" << false << QString();
+}
+
+// Nothing stands in the way of the writes, though a check could take it so: another window's lock
+// means that window writes first, a lock gone since it was seen is no lock, and write rights are asked
+// without faccessat2. The start reads and writes the file, closing the notice is written, and nothing
+// is said.
+void TestStartup::writeNotGivenUp() {
+    QFETCH(QString, fault);
+    QFETCH(QString, value);
+    QFETCH(bool, staleLock);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (staleLock) {
+        fixtures::makeStaleLock(dir.filePath(QStringLiteral("setting.ini.lock")));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+    environment.insert(fault, value);
+    if (!command.isEmpty())
+        environment.insert(QStringLiteral("VELMORA_PROBE_BEFORE_WINDOW"), command);
+    const Run started = runWithTheNotice(dir.path(), environment);
+    if (QTest::currentTestFailed())
+        return;
+    if (!command.isEmpty())
+        QVERIFY2(started.out.contains(QStringLiteral("command: 0\n")), qPrintable(started.out));
+    QCOMPARE(settingsLines(started.err), QStringList());
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
     noticeClosedForGood(dir.path());
 }
 
