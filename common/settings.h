@@ -42,9 +42,10 @@ public:
     // The one setter: converts by the name's rule, stores, and writes the two file keys through `conf`.
     // A write is made only when no link on the way to the file is another user's, the checks of the
     // start still pass for the lock, Qt's lock is to be had within about a second and leaves nothing
-    // behind, and the file (as reached through links) is a regular file this process may read and
-    // write, in a folder where it may be replaced, with at least 64 KiB free; otherwise, or when
-    // QSettings could not write (a line it cannot parse is no failed write), one line on standard error.
+    // of ours behind (another window's, taken since, is that window's turn), and the file (as reached
+    // through links) is a regular file this process may read and write, in a folder where it may be
+    // replaced, with at least 64 KiB free; otherwise, or when QSettings could not write (a line it
+    // cannot parse is no failed write), one line on standard error.
     // TypeError for a value that is neither number nor text given to parseSpeed or a timeout;
     // an unknown name only prints key='name'错误 on standard output.
     // A QSettings* stored under "conf" is owned from then on; the one it replaces is deleted.

@@ -777,6 +777,15 @@ void TestStartup::writeNotGivenUp_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("staleLock");  // beside the file at start
     QTest::addColumn<QString>("command"); // run before the window
+    QTest::newRow("another window's lock, taken the moment ours is given back")
+        << "VELMORA_LOCK_AFTER_UNLOCK"
+        << "setting.ini.lock" << false << QString();
+    QTest::newRow("a stale lock that goes between the look at start and the open")
+        << "VELMORA_VANISH"
+        << "setting.ini.lock" << true << QString();
+    QTest::newRow("a lock made after start that goes between the look and the open")
+        << "VELMORA_VANISH"
+        << "setting.ini.lock" << false << "touch setting.ini.lock";
     QTest::newRow("faccessat2 answered with EPERM, as by a container's filter") << "VELMORA_FACCESSAT2_EPERM"
                                                                                 << "1" << false << QString();
 }
