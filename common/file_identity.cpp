@@ -101,7 +101,9 @@ QByteArray FileIdentity::target() const {
 
 namespace file_identity {
 
-void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name) {
+void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name, QList<FileIdentity> *links) {
+    if (links)
+        links->clear();
     anchor(absolute(path), folder, name);
     for (int hop = 0; hop < MAX_LINKS; ++hop) {
         FileIdentity step;
@@ -111,6 +113,8 @@ void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name) {
         struct stat st;
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return;
+        if (links)
+            links->append(of_stat(*folder, *name, st));
         char link[PATH_MAX];
         const ssize_t length = ::readlink(current.constData(), link, sizeof link);
         if (length <= 0 || size_t(length) >= sizeof link)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -51,8 +52,10 @@ struct FileIdentity {
 namespace file_identity {
 
 // The end of the chain of symbolic links that starts at `path`, split into its folder (resolved) and
-// last name; a dangling chain ends at the name it would create.
-void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name);
+// last name; a dangling chain ends at the name it would create. With `links`, every link passed on the
+// way, in order, as lstat showed it (its owner included).
+void end_of_chain(const QString &path, QByteArray *folder, QByteArray *name,
+                  QList<FileIdentity> *links = nullptr);
 
 // What `path` leads to now, looked at through its folder's handle.
 FileIdentity of_path(const QString &path);

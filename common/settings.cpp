@@ -3,12 +3,14 @@
 #include "common/errors.h"
 #include "common/file_identity.h"
 #include "common/serialised_value.h"
+#include "common/write_access.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QSysInfo>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -110,6 +112,21 @@ constexpr off_t MAX_FILE_SIZE = 1024 * 1024;
 
 constexpr char LEFT_ALONE[] = "未读取也不会写入，本次运行使用默认设置";
 
+// What `fd` gives, up to `size` bytes.
+QByteArray readAtMost(int fd, qsizetype size) {
+    QByteArray data(size, '\0');
+    qsizetype length = 0;
+    ssize_t got = 0;
+    while (length < data.size() && (got = ::read(fd, data.data() + length, data.size() - length)) != 0) {
+        if (got > 0)
+            length += got;
+        else if (errno != EINTR)
+            break;
+    }
+    data.truncate(length);
+    return data;
+}
+
 // Why the file's content must be left alone: read through a handle that cannot block, so a FIFO
 // put in its place since the stat() is seen for what it is.
 std::optional<std::string> contentRefusal() {
@@ -122,17 +139,8 @@ std::optional<std::string> contentRefusal() {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         why = std::string(FILE_NAME) + " 不是普通文件，" + LEFT_ALONE;
     } else {
-        data.resize(MAX_FILE_SIZE + 1);
-        qsizetype length = 0;
-        ssize_t got = 0;
-        while (length < data.size() && (got = ::read(fd, data.data() + length, data.size() - length)) != 0) {
-            if (got > 0)
-                length += got;
-            else if (errno != EINTR)
-                break;
-        }
-        data.truncate(length);
-        if (length > MAX_FILE_SIZE)
+        data = readAtMost(fd, MAX_FILE_SIZE + 1);
+        if (data.size() > MAX_FILE_SIZE)
             why = std::string(FILE_NAME) + " 大于1 MiB，" + LEFT_ALONE;
         else if (serialised_value::in_ini(data))
             why = std::string(FILE_NAME) + " 含有序列化的Qt对象，" + LEFT_ALONE;
@@ -153,23 +161,27 @@ const char *fileRefusal(const struct stat &info) {
 // Qt reads a lock's first line whole; the locks it writes hold five short lines.
 constexpr off_t MAX_LOCK_SIZE = 4 * 1024;
 
-// Opened for writing as Qt opens a stale lock to remove it, but never blocking, creating, truncating
-// or following a link put in its place.
-bool openableForWriting(const char *path) {
+// 0 when `path` opens for writing as Qt opens a stale lock to remove it, but never blocking, creating,
+// truncating or following a link put in its place; else the error.
+int openError(const char *path) {
     const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno;
     ::close(fd);
-    return true;
+    return 0;
 }
 
 // Why this process may not remove or replace an entry of `folder` owned by `owner` (nothing for an
 // entry yet to be made), or nullptr: the folder must be writable to us, and where it is sticky, the
-// entry or the folder ours, or we are root.
-const char *folderRefusal(const QByteArray &folder, std::optional<uid_t> owner) {
+// entry or the folder ours, or we are root. `gone`, when given, tells a folder that no longer exists.
+const char *folderRefusal(const QByteArray &folder, std::optional<uid_t> owner, bool *gone = nullptr) {
     struct stat info {};
-    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
-        ::stat(folder.constData(), &info) != 0)
+    int error = write_access::access_error(AT_FDCWD, folder.constData(), W_OK | X_OK);
+    if (error == 0 && ::stat(folder.constData(), &info) != 0)
+        error = errno;
+    if (gone)
+        *gone = error == ENOENT;
+    if (error != 0)
         return "不可写入";
     const uid_t me = ::geteuid();
     if ((info.st_mode & S_ISVTX) && owner && me != 0 && *owner != me && info.st_uid != me)
@@ -184,16 +196,34 @@ QByteArray folderOf(const QString &path) {
 // Why a lock file found beside the settings file would hold us for good, or nullptr when Qt may
 // deal with it as ever. A FIFO or a link that leads nowhere blocks Qt's open; a stale lock Qt cannot
 // open for writing or remove makes it try again without end, and a long first line is read whole.
-const char *lockRefusal(const QString &path, const struct stat &info) {
+// One that has gone since it was seen (another window gave it back) sets `gone`: nothing is left to
+// clear.
+const char *lockRefusal(const QString &path, const struct stat &info, bool *gone) {
+    *gone = false;
     if (!S_ISREG(info.st_mode))
         return "不是普通文件";
     if (info.st_size > MAX_LOCK_SIZE)
         return "大于4 KiB";
-    if (!openableForWriting(QFile::encodeName(path).constData()))
+    if (const int error = openError(QFile::encodeName(path).constData())) {
+        *gone = error == ENOENT;
         return "无法以写入方式打开";
-    if (folderRefusal(folderOf(path), info.st_uid))
+    }
+    if (folderRefusal(folderOf(path), info.st_uid, gone))
         return "无法删除";
     return nullptr;
+}
+
+// Whether the lock at `path` is the one this process made: QLockFile writes our pid on its first line
+// and the host name on its third. Read without following a link or blocking, 4 KiB at most.
+bool ourLock(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // gone since, or no lock Qt made
+    const QList<QByteArray> lines = readAtMost(fd, MAX_LOCK_SIZE).split('\n');
+    ::close(fd);
+    return lines.size() > 2 && lines[0] == QByteArray::number(QCoreApplication::applicationPid()) &&
+           lines[2] == QSysInfo::machineHostName().toUtf8();
 }
 
 struct LockProblem {
@@ -206,9 +236,15 @@ struct LockProblem {
 std::optional<LockProblem> lockProblem(const QString &file) {
     struct stat info {};
     for (QString lock = file + QStringLiteral(".lock");
-         ::lstat(QFile::encodeName(lock).constData(), &info) == 0; lock += QStringLiteral(".rmlock"))
-        if (const char *why = lockRefusal(lock, info))
+         ::lstat(QFile::encodeName(lock).constData(), &info) == 0; lock += QStringLiteral(".rmlock")) {
+        bool gone = false;
+        const char *why = lockRefusal(lock, info, &gone);
+        // Qt looks at the ".rmlock" only while the lock is there.
+        if (gone)
+            return std::nullopt;
+        if (why)
             return LockProblem{lock, why};
+    }
     return std::nullopt;
 }
 
@@ -226,12 +262,42 @@ const char *sharedFolderRefusal() {
     return nullptr;
 }
 
+// A file as a line names it: bare in the working directory, as the others are, else in full.
+std::string shownName(const QString &path) {
+    const QFileInfo info(path);
+    return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
+}
+
+constexpr char FOREIGN_LINK[] = " 是其他用户的链接";
+
+struct ForeignLink {
+    bool first; // the name itself
+    std::string shown;
+};
+
+// The first link on the way from `path` to its file that is neither the effective user's nor root's.
+// Looked at before anything follows the chain: such a link may lead our write onto a file its owner
+// may not even read (in a folder a group shares), or root's write onto a system file.
+std::optional<ForeignLink> foreignLink(const QString &path) {
+    QByteArray folder, name;
+    QList<FileIdentity> links;
+    file_identity::end_of_chain(path, &folder, &name, &links);
+    const uid_t me = ::geteuid();
+    for (qsizetype i = 0; i < links.size(); ++i)
+        if (links[i].owner != me && links[i].owner != 0)
+            return ForeignLink{i == 0, shownName(QFile::decodeName(links[i].target()))};
+    return std::nullopt;
+}
+
 // Why the settings file must be left alone, or nothing when it may be used. Each name is looked at
 // with stat before anything is opened, and only a regular file is opened: opening a FIFO would wait
 // for a writer, and QSettings would replace a device by a file.
 std::optional<std::string> refusal() {
     if (const char *why = sharedFolderRefusal())
         return std::string(why) + "，" + FILE_NAME + " " + LEFT_ALONE;
+    if (const auto link = foreignLink(QString::fromLatin1(FILE_NAME)))
+        return link->shown + FOREIGN_LINK + "，" + (link->first ? "" : std::string(FILE_NAME) + " ") +
+               LEFT_ALONE;
     struct stat info {};
     const bool exists = ::stat(FILE_NAME, &info) == 0; // if not (or a dangling link): created as before
     if (const char *why = exists ? fileRefusal(info) : nullptr)
@@ -249,12 +315,6 @@ std::optional<std::string> refusal() {
 constexpr int STALE_LOCK_TIME_MS = 30 * 1000;
 constexpr int LOCK_WAIT_MS = 1000;
 
-// A file as a line names it: bare in the working directory, as the others are, else in full.
-std::string shownName(const QString &path) {
-    const QFileInfo info(path);
-    return (info.absolutePath() == QDir::currentPath() ? info.fileName() : path).toStdString();
-}
-
 // Qt 6.4's QSaveFile ignores a failed flush and renames an empty file over the old one when the disk
 // fills; with this much room, two keys always fit.
 constexpr unsigned long long MIN_FREE_SPACE = 64 * 1024;
@@ -267,9 +327,9 @@ std::optional<std::string> replacementRefusal(const QString &path) {
     const bool exists = ::stat(name.constData(), &info) == 0;
     if (const char *why = exists ? fileRefusal(info) : nullptr)
         return why;
-    if (exists && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+    if (exists && write_access::access_error(AT_FDCWD, name.constData(), W_OK) != 0)
         return "不可写入";
-    if (exists && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
+    if (exists && write_access::access_error(AT_FDCWD, name.constData(), R_OK) != 0)
         return "不可读取";
     // QSaveFile replaces the end of the chain of links, in that file's folder.
     QByteArray folder, last;
@@ -292,6 +352,9 @@ const char WRITE_GIVEN_UP[] = "设置只保存在内存中";
 std::optional<std::string> writeRefusal(const QSettings &file) {
     const QString path = file.fileName();
     const std::string tail = "，本次未写入 " + shownName(path) + "，" + WRITE_GIVEN_UP;
+    if (const auto link = foreignLink(path))
+        return link->shown + FOREIGN_LINK +
+               (link->first ? std::string("，本次未写入，") + WRITE_GIVEN_UP : tail);
     if (const auto lock = lockProblem(path))
         return shownName(lock->lock) + " " + lock->why + tail;
     const QString name = path + QStringLiteral(".lock");
@@ -303,10 +366,13 @@ std::optional<std::string> writeRefusal(const QSettings &file) {
         return shownName(name) + " " + why + tail;
     }
     lock.unlock();
-    // Where our own lock stays (an append-only folder), QSettings would wait on it for good.
-    struct stat info {};
-    if (::lstat(QFile::encodeName(name).constData(), &info) == 0)
+    // Where our own lock stays (an append-only folder), QSettings would wait on it for good. Another
+    // window's, taken since (often still empty), means that window writes first: Qt waits on it as
+    // ever, unless it is one that would hold Qt for good.
+    if (ourLock(name))
         return shownName(name) + " 无法删除" + tail;
+    if (const auto problem = lockProblem(path))
+        return shownName(problem->lock) + " " + problem->why + tail;
     if (const auto why = replacementRefusal(path))
         return shownName(path) + " " + *why + "，本次未写入，" + WRITE_GIVEN_UP;
     return std::nullopt;
@@ -440,20 +506,26 @@ void Settings::write(const QStringList &names) {
         std::cerr << *why << std::endl;
         return;
     }
-    // Qt keeps the first error it meets for good (one in reading the file included), so only a
-    // change tells of this write.
+    // Qt drops a line it cannot parse with a FormatError and writes the rest, and it keeps the first
+    // error it meets for good (one in reading the file included). Only an AccessError met now tells of
+    // this write; otherwise a new file at the end of the chain does, as Qt's save always puts one there.
     const QSettings::Status before = file->status();
+    const FileIdentity old = file_identity::of_path(file->fileName());
     for (const auto &key : keys)
         file->setValue(key.second, m_values.value(key.first));
     file->sync();
     // Left posted, the update would make the event loop read the file again, whatever is there then.
     QCoreApplication::removePostedEvents(file, QEvent::UpdateRequest);
-    if (before != QSettings::NoError || file->status() == QSettings::NoError)
+    const QSettings::Status after = file->status();
+    if (after == QSettings::NoError)
         return;
+    if (before != QSettings::NoError || after != QSettings::AccessError) {
+        const FileIdentity now = file_identity::of_path(file->fileName());
+        if (now.exists && (!old.exists || now.device != old.device || now.inode != old.inode))
+            return;
+    }
     m_confFailed = true;
-    std::cerr << shownName(file->fileName()) << " 写入出错（"
-              << (file->status() == QSettings::AccessError ? "AccessError" : "FormatError") << "），"
-              << WRITE_GIVEN_UP << std::endl;
+    std::cerr << shownName(file->fileName()) << " 写入出错（AccessError），" << WRITE_GIVEN_UP << std::endl;
 }
 
 QString Settings::recentDir() const {

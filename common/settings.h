@@ -24,7 +24,8 @@ public:
     using KeySection = QList<QPair<QString, QString>>;
 
     // Reads "setting.ini" in the current directory and writes both keys back, as every write is made.
-    // When the current directory is one other users may write (world-writable or sticky), when the name
+    // When the current directory is one other users may write (world-writable or sticky), when a link on
+    // the way from the name to the file is another user's (neither ours nor root's), when the name
     // is taken by something that is not a regular file, by a file over 1 MiB or by one in which a value
     // is a serialised Qt object, or when Qt's lock file beside it ("setting.ini.lock", or the ".rmlock"
     // of it) would stop the start (not a regular file, over 4 KiB, or one this process cannot open for
@@ -39,10 +40,12 @@ public:
     // The value last stored under `name`; AttributeError when nothing was ever stored there.
     QVariant value(const QString &name) const;
     // The one setter: converts by the name's rule, stores, and writes the two file keys through `conf`.
-    // A write is made only when the checks of the start still pass for the lock, Qt's lock is to be had
-    // within about a second and leaves nothing behind, and the file (as reached through links) is a
-    // regular file this process may read and write, in a folder where it may be replaced, with at
-    // least 64 KiB free; otherwise, or when QSettings reports an error, one line on standard error.
+    // A write is made only when no link on the way to the file is another user's, the checks of the
+    // start still pass for the lock, Qt's lock is to be had within about a second and leaves nothing
+    // of ours behind (another window's, taken since, is that window's turn), and the file (as reached
+    // through links) is a regular file this process may read and write, in a folder where it may be
+    // replaced, with at least 64 KiB free; otherwise, or when QSettings could not write (a line it
+    // cannot parse is no failed write), one line on standard error.
     // TypeError for a value that is neither number nor text given to parseSpeed or a timeout;
     // an unknown name only prints key='name'错误 on standard output.
     // A QSettings* stored under "conf" is owned from then on; the one it replaces is deleted.

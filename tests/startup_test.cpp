@@ -137,7 +137,7 @@ struct User {
 // The users of a row: the one its child runs as, "nobody" when the row asks for it and the test runs
 // as root (only then are permission refusals real), otherwise the test's own user; and the one whose
 // is what the row calls another user's (the lock, a sticky folder not "of ours"), the test's own user,
-// or nobody when the child runs as the test's user.
+// or nobody when the child runs as the test's user; a third user for "a member's" link.
 struct Users {
     User child;
     User other;
@@ -151,12 +151,16 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
         return users;
     };
     const bool root = ::geteuid() == 0;
-    const bool others = kind.contains(QLatin1String("another user's")) ||
+    const bool member = kind.contains(QLatin1String("a member's"));
+    const bool others = member || kind.contains(QLatin1String("another user's")) ||
                         kind.contains(QLatin1String("sticky")) ||
                         kind.contains(QLatin1String("world-writable"));
     if (!root && others)
         return cannot("only root can leave a lock or a folder of another user");
-    if (root && others && !unprivileged && !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
+    if (member && !fixtures::memberIds(&users.other.uid, &users.other.gid))
+        return cannot("there is no third user to be another member of the group");
+    if (!member && root && others && !unprivileged &&
+        !fixtures::nobodyIds(&users.other.uid, &users.other.gid))
         return cannot("there is no user nobody to own the lock or the folder");
     if (!unprivileged || !root)
         return users;
@@ -174,9 +178,12 @@ Users chooseUsers(const QString &kind, bool unprivileged) {
 
 // A folder for a row about the lock or the folder: a settings file that says firstStart=0 (so the
 // first-start notice shows only when it is not read), unless the folder is "empty", or in its place
-// "another user's link" to a file of the child's user in a folder of his there, and, by `kind`, locks
-// beside it. The folder and everything in it are given to the child's user, but for a lock or a link
-// "of another user" and a sticky or world-writable folder not "of ours", which are the other user's.
+// "another user's link" (or "a member's link") to a file of the child's user in a folder of his there,
+// "private" (0600 in a 0700 folder), reached first through the child's "own link to" it where the row
+// says so, and, by `kind`, locks beside it. The folder and everything in it are given to the child's
+// user, but for a lock or a link "of another user" and a sticky or world-writable folder not "of
+// ours" or one "in his folder", which are the other user's; a "group folder" is the child's,
+// set-group-ID and writable to the other user's group.
 void setUpLocks(const QString &folder, const QString &kind, const Users &users) {
     const User &child = users.child;
     const User &other = users.other;
@@ -185,12 +192,17 @@ void setUpLocks(const QString &folder, const QString &kind, const Users &users) 
     const QByteArray lockName = QFile::encodeName(lock);
     const QString rmlock = lock + QStringLiteral(".rmlock");
     const QString settings = QDir(folder).filePath(QStringLiteral("setting.ini"));
-    const bool link = kind.contains(QLatin1String("another user's link"));
+    const bool link = kind.contains(QLatin1String("another user's link")) ||
+                      kind.contains(QLatin1String("a member's link"));
+    const bool ownLinkFirst = kind.contains(QLatin1String("own link to"));
     const QString own = QDir(folder).filePath(QStringLiteral("mine/mine.ini"));
+    const QString next = QDir(folder).filePath(QStringLiteral("next.ini"));
     if (link) {
         QVERIFY(QDir(folder).mkdir(QStringLiteral("mine")));
         QVERIFY(writeFile(own, "the user's own file\n"));
-        QVERIFY(QFile::link(own, settings));
+        QVERIFY(QFile::link(own, ownLinkFirst ? next : settings));
+        if (ownLinkFirst)
+            QVERIFY(QFile::link(next, settings));
     } else if (!kind.contains(QLatin1String("empty"))) {
         QVERIFY(writeFile(settings, "[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/some/where\n"));
     }
@@ -214,7 +226,19 @@ void setUpLocks(const QString &folder, const QString &kind, const Users &users) 
                  0);
     if (link) {
         QCOMPARE(::chown(QFile::encodeName(own).constData(), child.uid, child.gid), 0);
-        QCOMPARE(::lchown(QFile::encodeName(settings).constData(), other.uid, other.gid), 0);
+        QCOMPARE(
+            ::lchown(QFile::encodeName(ownLinkFirst ? next : settings).constData(), other.uid, other.gid), 0);
+    }
+    if (kind.contains(QLatin1String("private"))) {
+        QCOMPARE(::chmod(QFile::encodeName(QDir(folder).filePath(QStringLiteral("mine"))).constData(), 0700),
+                 0);
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0600), 0);
+    }
+    if (kind.contains(QLatin1String("in his folder")))
+        QCOMPARE(::chown(folderName.constData(), other.uid, other.gid), 0);
+    if (kind.contains(QLatin1String("group folder"))) {
+        QCOMPARE(::chown(folderName.constData(), child.uid, other.gid), 0);
+        QCOMPARE(::chmod(folderName.constData(), 02775), 0);
     }
     if (kind.contains(QLatin1String("read-only stale lock")))
         QCOMPARE(::chmod(lockName.constData(), 0444), 0);
@@ -267,7 +291,13 @@ private slots:
     void lockMadeAfterStart_data();
     void lockMadeAfterStart();
     void errorQtReports();
+    void lineQtCannotParse_data();
+    void lineQtCannotParse();
+    void writeNotGivenUp_data();
+    void writeNotGivenUp();
     void linkToASettingsFileIsFollowed();
+    void linkOfTheUserOrOfRoot_data();
+    void linkOfTheUserOrOfRoot();
     void pluginsAreShippedBesideTheExecutable();
 
 private:
@@ -275,7 +305,9 @@ private:
     // fault put into it).
     static Run run(const QString &folder, const User &user = {}, const QProcessEnvironment &environment = {});
     static Run runReadingTheFile(const QString &folder, const User &user);
-    static Run runWithTheNotice(const QString &folder, const QProcessEnvironment &environment);
+    static Run runWithTheNotice(const QString &folder, const QProcessEnvironment &environment,
+                                const QByteArray &settings = NOTICE_SETTINGS);
+    static void noticeClosedForGood(const QString &folder);
 };
 
 Run TestStartup::run(const QString &folder, const User &user, const QProcessEnvironment &environment) {
@@ -322,12 +354,13 @@ Run TestStartup::runReadingTheFile(const QString &folder, const User &user) {
     return started;
 }
 
-// A start, with `environment`, in a folder given NOTICE_SETTINGS: it ends well within 5 s, with the
-// first-start notice and the window.
-Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironment &environment) {
+// A start, with `environment`, in a folder given `settings` (firstStart=1 in them): it ends well within
+// 5 s, with the first-start notice and the window.
+Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironment &environment,
+                                  const QByteArray &settings) {
     Run started;
     [&] {
-        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")), NOTICE_SETTINGS));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("setting.ini")), settings));
         QElapsedTimer timer;
         timer.start();
         started = run(folder, {}, environment);
@@ -340,6 +373,17 @@ Run TestStartup::runWithTheNotice(const QString &folder, const QProcessEnvironme
         QVERIFY(started.out.contains(QStringLiteral("window: Velmora(v0.1.3)\n")));
     }();
     return started;
+}
+
+// After a start over NOTICE_SETTINGS whose notice was closed: the file holds both keys, the flag
+// written, and the next start shows no notice.
+void TestStartup::noticeClosedForGood(const QString &folder) {
+    QSettings ini(QDir(folder).filePath(QStringLiteral("setting.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QStringLiteral("/some/where"));
+    const Run next = run(folder);
+    QCOMPARE(next.status, 0);
+    QVERIFY2(!next.out.contains(QStringLiteral("box: ")), qPrintable(next.out));
 }
 
 void TestStartup::firstAndSecondStart() {
@@ -431,6 +475,17 @@ void TestStartup::refusedSettingsFile_data() {
         << "sparse lock" << lockRefused("setting.ini.lock", "大于4 KiB") << false;
     QTest::newRow("stale lock file, sparse 8 GiB lock of it")
         << "stale lock, sparse .rmlock" << lockRefused("setting.ini.lock.rmlock", "大于4 KiB") << false;
+    // A link of another user could lead the start to rewrite, as INI, a file its owner may not even read.
+    const QString foreignLink =
+        QStringLiteral("setting.ini 是其他用户的链接，未读取也不会写入，本次运行使用默认设置");
+    QTest::newRow("another member's link to the user's private file, in a folder the group shares")
+        << "a member's link to a private file, group folder" << foreignLink << true;
+    QTest::newRow("the user's own link to another member's link to his private file")
+        << "own link to a member's link to a private file, group folder"
+        << QStringLiteral("next.ini 是其他用户的链接，setting.ini 未读取也不会写入，本次运行使用默认设置")
+        << true;
+    QTest::newRow("another user's link to a private file of root's, started as root")
+        << "another user's link to a private file, in his folder" << foreignLink << false;
 }
 
 // What "setting.ini" names is no settings file, one that would crash the start, or its lock would hang
@@ -674,6 +729,98 @@ void TestStartup::errorQtReports() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
 }
 
+void TestStartup::lineQtCannotParse_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("renameFails"); // Qt cannot put the new file in place
+    QByteArray crlf = NOTICE_SETTINGS;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("a # comment") << "# Velmora\n" + NOTICE_SETTINGS << false;
+    QTest::newRow("a line without =") << "Velmora settings\n" + NOTICE_SETTINGS << false;
+    QTest::newRow("UTF-8 byte-order mark and CRLF line ends, as Windows editors save")
+        << "\xef\xbb\xbf" + crlf << false;
+    QTest::newRow("a # comment, and the new file cannot be put in place")
+        << "# Velmora\n" + NOTICE_SETTINGS << true;
+}
+
+// Qt drops a line it cannot parse and writes the rest, with a FormatError it keeps for good: the start
+// writes both keys, closing the notice is written too, and nothing is said. A write that fails after
+// it is still said, though Qt's status no longer changes for it.
+void TestStartup::lineQtCannotParse() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, renameFails);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment environment;
+    if (renameFails) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+        environment.insert(QStringLiteral("VELMORA_RENAME_ERRNO"), QString::number(EIO));
+    }
+    const Run started = runWithTheNotice(dir.path(), environment, settings);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
+    if (renameFails) {
+        QCOMPARE(settingsLines(started.err),
+                 (QStringList{QStringLiteral("setting.ini 写入出错（AccessError），设置只保存在内存中"),
+                              QStringLiteral("setting.ini 此前写入出错，本次未写入，设置只保存在内存中")}));
+        QFile file(dir.filePath(QStringLiteral("setting.ini")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
+        return;
+    }
+    QCOMPARE(settingsLines(started.err), QStringList());
+    noticeClosedForGood(dir.path());
+}
+
+void TestStartup::writeNotGivenUp_data() {
+    QTest::addColumn<QString>("fault"); // of the fault shim, and its value
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("staleLock");  // beside the file at start
+    QTest::addColumn<QString>("command"); // run before the window
+    QTest::newRow("another window's lock, taken the moment ours is given back")
+        << "VELMORA_LOCK_AFTER_UNLOCK"
+        << "setting.ini.lock" << false << QString();
+    QTest::newRow("a stale lock that goes between the look at start and the open")
+        << "VELMORA_VANISH"
+        << "setting.ini.lock" << true << QString();
+    QTest::newRow("a lock made after start that goes between the look and the open")
+        << "VELMORA_VANISH"
+        << "setting.ini.lock" << false << "touch setting.ini.lock";
+    QTest::newRow("faccessat2 answered with EPERM, as by a container's filter") << "VELMORA_FACCESSAT2_EPERM"
+                                                                                << "1" << false << QString();
+}
+
+// Nothing stands in the way of the writes, though a check could take it so: another window's lock
+// means that window writes first, a lock gone since it was seen is no lock, and write rights are asked
+// without faccessat2. The start reads and writes the file, closing the notice is written, and nothing
+// is said.
+void TestStartup::writeNotGivenUp() {
+    QFETCH(QString, fault);
+    QFETCH(QString, value);
+    QFETCH(bool, staleLock);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (staleLock) {
+        fixtures::makeStaleLock(dir.filePath(QStringLiteral("setting.ini.lock")));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_FAULT_SHIM));
+    environment.insert(fault, value);
+    if (!command.isEmpty())
+        environment.insert(QStringLiteral("VELMORA_PROBE_BEFORE_WINDOW"), command);
+    const Run started = runWithTheNotice(dir.path(), environment);
+    if (QTest::currentTestFailed())
+        return;
+    if (!command.isEmpty())
+        QVERIFY2(started.out.contains(QStringLiteral("command: 0\n")), qPrintable(started.out));
+    QCOMPARE(settingsLines(started.err), QStringList());
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("setting.ini")});
+    noticeClosedForGood(dir.path());
+}
+
 // A link to a regular file is the settings file: read through it, and written to its target while
 // the link stays.
 void TestStartup::linkToASettingsFileIsFollowed() {
@@ -698,6 +845,43 @@ void TestStartup::linkToASettingsFileIsFollowed() {
     const Run second = run(dir.path());
     QCOMPARE(second.status, 0);
     QVERIFY2(!second.out.contains(QStringLiteral("box: ")), qPrintable(second.out));
+}
+
+void TestStartup::linkOfTheUserOrOfRoot_data() {
+    QTest::addColumn<bool>("rootsLink");
+    QTest::newRow("the user's own link (pins)") << false;
+    QTest::newRow("a link root made for the user (pins)") << true;
+}
+
+// A link the user made, or root made for him, is followed by an ordinary user's start: the file it
+// leads to is read and written back there.
+void TestStartup::linkOfTheUserOrOfRoot() {
+    QFETCH(bool, rootsLink);
+    if (rootsLink && ::geteuid() != 0)
+        QSKIP("only root can make a link of root's");
+    const Users users = chooseUsers(QString(), true);
+    if (!users.skip.isEmpty())
+        QSKIP(qPrintable(users.skip));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("conf")));
+    const QString target = dir.filePath(QStringLiteral("conf/real.ini"));
+    QVERIFY(writeFile(target, "[Others]\nfirstStart=0\n"));
+    const QString settings = dir.filePath(QStringLiteral("setting.ini"));
+    QVERIFY(QFile::link(QStringLiteral("conf/real.ini"), settings));
+    for (const QString &path : {dir.path(), dir.filePath(QStringLiteral("conf")), target})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), users.child.uid, users.child.gid), 0);
+    const uid_t owner = rootsLink ? 0 : users.child.uid;
+    QCOMPARE(::lchown(QFile::encodeName(settings).constData(), owner, owner == 0 ? 0 : users.child.gid), 0);
+
+    const Run started = runReadingTheFile(dir.path(), users.child);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(settingsLines(started.err), QStringList());
+    QVERIFY(QFileInfo(settings).isSymLink());
+    QSettings ini(target, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Others/firstStart")).toString(), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("Recent/recentDir")).toString(), QDir(dir.path()).absolutePath());
 }
 
 void TestStartup::pluginsAreShippedBesideTheExecutable() {

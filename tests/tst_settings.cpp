@@ -202,6 +202,8 @@ private slots:
     void lockInASharedFolderElsewhere();
     void writtenAsAnOrdinaryUser_data();
     void writtenAsAnOrdinaryUser();
+    void linkSwappedInAfterStart_data();
+    void linkSwappedInAfterStart();
     void theOneInstance();
 
 private:
@@ -1157,6 +1159,107 @@ void TestSettings::writtenAsAnOrdinaryUser() {
     QCOMPARE(fileBytes(file), QByteArray("[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/chosen\n"));
     QCOMPARE(QFileInfo(QStringLiteral("setting.ini")).isSymLink(), link);
     QCOMPARE(QFileInfo(file).ownerId(), uid);
+}
+
+void TestSettings::linkSwappedInAfterStart_data() {
+    QTest::addColumn<bool>("asRoot");     // root runs in the user's folder; else the user runs
+    QTest::addColumn<QString>("owner");   // of the link put in: "member" (of the group), "user" or "root"
+    QTest::addColumn<QString>("through"); // reached through the writer's "own link" first, or the name of
+                                          // a settings object "assigned" later
+    QTest::addColumn<QString>("line");    // said at each write; none: followed and written
+    const QString foreign = QStringLiteral("setting.ini 是其他用户的链接，本次未写入，设置只保存在内存中\n");
+    QTest::newRow("another member's link to the user's private file")
+        << false << "member" << QString() << foreign;
+    QTest::newRow("the user's link to a private file of root's, root running in his folder")
+        << true << "user" << QString() << foreign;
+    QTest::newRow("the user's own link to another member's link")
+        << false << "member"
+        << "own link"
+        << QStringLiteral("next.ini 是其他用户的链接，本次未写入 setting.ini，设置只保存在内存中\n");
+    QTest::newRow("a settings object assigned later, named by another member's link")
+        << false << "member"
+        << "assigned" << QStringLiteral("other.ini 是其他用户的链接，本次未写入，设置只保存在内存中\n");
+    QTest::newRow("a link root made for the user (pins)") << false << "root" << QString() << QString();
+}
+
+// A link put in once the start has written the settings, in a folder the user's group shares: only
+// one of the writer's own or of root's is followed. Another user's gives every write up with the
+// line, and the file it leads to (the writer's own, which its owner may not even read) stays as it was.
+void TestSettings::linkSwappedInAfterStart() {
+    QFETCH(bool, asRoot);
+    QFETCH(QString, owner);
+    QFETCH(QString, through);
+    QFETCH(QString, line);
+    uid_t uid;
+    gid_t gid;
+    uid_t member;
+    gid_t memberGroup;
+    if (!enterHomeOfNobody(&uid, &gid))
+        QSKIP("only root can act as the user nobody here");
+    if (!fixtures::memberIds(&member, &memberGroup))
+        QSKIP("there is no third user to be another member of the group");
+    QCOMPARE(::chown(".", uid, memberGroup), 0);
+    QCOMPARE(::chmod(".", 02775), 0);
+    const uid_t writer = asRoot ? 0 : uid;
+    const gid_t writerGroup = asRoot ? 0 : gid;
+    const QString folder = m_dir->filePath(QStringLiteral("private"));
+    const QString target = folder + QStringLiteral("/private.ini");
+    QVERIFY(QDir().mkdir(folder));
+    writeFile(target, SOME_SETTINGS);
+    writeFile(QStringLiteral("setting.ini"), SOME_SETTINGS);
+    for (const QString &path : {folder, target, QStringLiteral("setting.ini")})
+        QCOMPARE(::chown(encoded(path).constData(), writer, writerGroup), 0);
+    QCOMPARE(::chmod(encoded(folder).constData(), 0700), 0);
+    QCOMPARE(::chmod(encoded(target).constData(), 0600), 0);
+
+    CoutCapture err(std::cerr);
+    std::optional<fixtures::AsNobody> nobody;
+    const auto actAsWriter = [&] {
+        if (!asRoot)
+            nobody.emplace();
+        return asRoot || nobody->active();
+    };
+    QVERIFY(actAsWriter());
+    Settings settings;
+    QCOMPARE(err.text(), QString());
+    nobody.reset();
+
+    const QString name =
+        through == QLatin1String("assigned") ? QStringLiteral("other.ini") : QStringLiteral("setting.ini");
+    const QString link = through == QLatin1String("own link") ? QStringLiteral("next.ini") : name;
+    const uid_t linkOwner = owner == QLatin1String("member") ? member
+                            : owner == QLatin1String("user") ? uid
+                                                             : 0;
+    const gid_t linkGroup = owner == QLatin1String("member") ? memberGroup
+                            : owner == QLatin1String("user") ? gid
+                                                             : 0;
+    if (name == QLatin1String("setting.ini"))
+        QVERIFY(QFile::remove(name));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(::lchown(encoded(link).constData(), linkOwner, linkGroup), 0);
+    if (link != name) {
+        QVERIFY(QFile::link(link, name));
+        QCOMPARE(::lchown(encoded(name).constData(), writer, writerGroup), 0);
+    }
+    if (name != QLatin1String("setting.ini"))
+        settings.setValue(QStringLiteral("conf"),
+                          QVariant::fromValue(new QSettings(name, QSettings::IniFormat)));
+    const QString before = describe(target);
+
+    QVERIFY(actAsWriter());
+    settings.setFirstStart(0);
+    settings.setRecentDir(QStringLiteral("/chosen"));
+    nobody.reset();
+    QCOMPARE(settings.firstStart(), 0);
+    QCOMPARE(settings.recentDir(), QStringLiteral("/chosen"));
+    QVERIFY(QFileInfo(name).isSymLink());
+    if (line.isEmpty()) {
+        QCOMPARE(err.text(), QString());
+        QCOMPARE(fileBytes(target), QByteArray("[Others]\nfirstStart=0\n\n[Recent]\nrecentDir=/chosen\n"));
+    } else {
+        QCOMPARE(err.text(), line + line);
+        QCOMPARE(describe(target), before);
+    }
 }
 
 void TestSettings::theOneInstance() {

@@ -15,6 +15,13 @@
 //   VELMORA_RENAMEAT_ERRNO=<n>        every renameat fails with errno n, changing nothing
 //   VELMORA_RENAME_ERRNO=<n>          every rename fails with errno n, changing nothing (how Qt's
 //                                     QSaveFile, behind QSettings, puts its file in place)
+//   VELMORA_VANISH=<name>             the first open for writing, without O_CREAT, of a path whose last
+//                                     name is <name> first removes it, so the open finds nothing: a
+//                                     lock given back between a look at it and the open
+//   VELMORA_LOCK_AFTER_UNLOCK=<name>  after the first successful unlink of a path whose last name is
+//                                     <name>, an empty file is made there at once, and another process
+//                                     removes it about 300 ms later: another window's lock, taken and
+//                                     given back right after ours
 //   VELMORA_FAT=1                     fstatfs reports FAT32 (vfat), and the change time of a regular
 //                                     file reads as its modification time, as vfat gives it
 //   VELMORA_TRACE=<file>              a successful renameat and each fsync of a folder add a line
@@ -51,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -63,6 +71,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Defined at the end, with the faults of the settings' lock.
+void vanish_before_open(const char *path, int flags);
 
 template <typename F> F real(const char *name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
@@ -324,6 +335,7 @@ template <typename Open> int open_ours(const char *path, int flags, Open open) {
 }
 
 extern "C" int open(const char *path, int flags, ...) {
+    vanish_before_open(path, flags);
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
@@ -535,3 +547,53 @@ extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset) {
 }
 
 extern "C" ssize_t pread64(int fd, void *buffer, size_t size, off_t offset) __attribute__((alias("pread")));
+
+namespace {
+
+// Whether the last name of `path` is the one `setting` gives.
+bool last_name_is(const char *path, const char *setting) {
+    const char *name = std::getenv(setting);
+    const char *last = std::strrchr(path, '/');
+    return name && std::strcmp(last ? last + 1 : path, name) == 0;
+}
+
+void vanish_before_open(const char *path, int flags) {
+    static bool vanished = false;
+    if (vanished || (flags & O_ACCMODE) == O_RDONLY || (flags & O_CREAT) ||
+        !last_name_is(path, "VELMORA_VANISH"))
+        return;
+    vanished = true;
+    real<int (*)(const char *)>("unlink")(path);
+}
+
+// Another window takes the lock the moment ours is gone, and gives it back a little later.
+void lock_after_unlock(const char *path) {
+    static bool made = false;
+    if (made || !last_name_is(path, "VELMORA_LOCK_AFTER_UNLOCK"))
+        return;
+    made = true;
+    const int fd = real<Open>("open")(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    ::close(fd);
+    // Looked up before the fork: the child makes only system calls.
+    const auto remove = real<int (*)(const char *)>("unlink");
+    if (::fork() != 0)
+        return;
+    // Nothing of the parent's stays open, so no reader of its output waits on this process.
+    ::close_range(0, ~0U, 0);
+    const timespec pause{0, 300 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+    remove(path);
+    ::_exit(0);
+}
+
+} // namespace
+
+// How QLockFile gives its lock back.
+extern "C" int unlink(const char *path) {
+    const int result = real<int (*)(const char *)>("unlink")(path);
+    if (result == 0)
+        lock_after_unlock(path);
+    return result;
+}
