@@ -1006,6 +1006,8 @@ void TestWriteFaults::askedWhereTheKernelCannotAnswer() {
     QCOMPARE(fixtures::readFile(trace).contains("open w\n"), serverAsked);
     if (!written)
         QCOMPARE(fixtures::readFile(rights), QByteArray());
+    // The settings were written at start-up, asked the same way.
+    QVERIFY(fixtures::readFile(m_dir->filePath(QStringLiteral("setting.ini"))).contains("\nrecentDir="));
 }
 
 void TestWriteFaults::romMadeAgainTakesOnlyAFreeName_data() {
