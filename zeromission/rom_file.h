@@ -19,7 +19,7 @@ enum class WriteResult {
 
 // Makes sure `path` still leads to `opened`, deleted (where its folder is provably the same) or
 // unchanged as far as its name, kind and size show, and that it can be replaced, changing nothing
-// and never opening it for writing.
+// and never holding it open for writing (on FUSE the server is asked by an open closed at once).
 WriteResult check_writable(const QString &path, const FileIdentity &opened);
 
 // Replaces the opened file with `bytes` through a temporary file in its folder, keeping its mode,
