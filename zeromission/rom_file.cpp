@@ -368,9 +368,8 @@ WriteResult open_error(int error) {
 // Whether the path still leads to the opened file, deleted or as far as its name, kind and size
 // tell unchanged, and whether it may be replaced. Runs with the folder locked, and asks without
 // opening the old file for writing but on FUSE, where only the server knows: a handle open for
-// writing keeps an NFS client's cached pages, and makes a card mounted with `flush` wait at its close. Its
-// bytes decide just before the rename
-// (`last_look`).
+// writing keeps an NFS client's cached pages, and makes a card mounted with `flush` wait at its
+// close. Its bytes decide just before the rename (`last_look`).
 WriteResult look_at(const QString &path, const FileIdentity &opened, const LockedFolder &folder,
                     Current &current) {
     QByteArray chainFolder, chainName;
