@@ -510,7 +510,10 @@ void Settings::write(const QStringList &names) {
     // error it meets for good (one in reading the file included). Only an AccessError met now tells of
     // this write; otherwise a new file at the end of the chain does, as Qt's save always puts one there.
     const QSettings::Status before = file->status();
-    const FileIdentity old = file_identity::of_path(file->fileName());
+    // The file at the end of the chain, as stat() follows it: all this compare needs.
+    const QByteArray name = QFile::encodeName(file->fileName());
+    struct stat old {};
+    const bool existed = ::stat(name.constData(), &old) == 0;
     for (const auto &key : keys)
         file->setValue(key.second, m_values.value(key.first));
     file->sync();
@@ -520,8 +523,9 @@ void Settings::write(const QStringList &names) {
     if (after == QSettings::NoError)
         return;
     if (before != QSettings::NoError || after != QSettings::AccessError) {
-        const FileIdentity now = file_identity::of_path(file->fileName());
-        if (now.exists && (!old.exists || now.device != old.device || now.inode != old.inode))
+        struct stat now {};
+        if (::stat(name.constData(), &now) == 0 &&
+            (!existed || now.st_dev != old.st_dev || now.st_ino != old.st_ino))
             return;
     }
     m_confFailed = true;
