@@ -161,16 +161,6 @@ const char *fileRefusal(const struct stat &info) {
 // Qt reads a lock's first line whole; the locks it writes hold five short lines.
 constexpr off_t MAX_LOCK_SIZE = 4 * 1024;
 
-// 0 when `path` opens for writing as Qt opens a stale lock to remove it, but never blocking, creating,
-// truncating or following a link put in its place; else the error.
-int openError(const char *path) {
-    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
-}
-
 // Why this process may not remove or replace an entry of `folder` owned by `owner` (nothing for an
 // entry yet to be made), or nullptr: the folder must be writable to us, and where it is sticky, the
 // entry or the folder ours, or we are root. `gone`, when given, tells a folder that no longer exists.
@@ -183,8 +173,7 @@ const char *folderRefusal(const QByteArray &folder, std::optional<uid_t> owner, 
         *gone = error == ENOENT;
     if (error != 0)
         return "不可写入";
-    const uid_t me = ::geteuid();
-    if ((info.st_mode & S_ISVTX) && owner && me != 0 && *owner != me && info.st_uid != me)
+    if (owner && write_access::sticky_forbids(info, *owner))
         return "设有粘滞位，而文件与文件夹都不属于本用户";
     return nullptr;
 }
@@ -204,7 +193,9 @@ const char *lockRefusal(const QString &path, const struct stat &info, bool *gone
         return "不是普通文件";
     if (info.st_size > MAX_LOCK_SIZE)
         return "大于4 KiB";
-    if (const int error = openError(QFile::encodeName(path).constData())) {
+    // Opened for writing as Qt opens a stale lock to remove it, but never blocking, creating,
+    // truncating or following a link put in its place.
+    if (const int error = write_access::write_open_error(AT_FDCWD, QFile::encodeName(path).constData())) {
         *gone = error == ENOENT;
         return "无法以写入方式打开";
     }

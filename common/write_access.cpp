@@ -22,18 +22,12 @@ bool frozen(int fd) {
     return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
-bool sticky_forbids(int folder, const struct stat &file) {
-    struct stat st;
+bool sticky_forbids(const struct stat &folder, uid_t owner) {
     const uid_t me = ::geteuid();
-    return ::fstat(folder, &st) == 0 && (st.st_mode & S_ISVTX) && me != 0 && file.st_uid != me &&
-           st.st_uid != me;
+    return (folder.st_mode & S_ISVTX) && me != 0 && owner != me && folder.st_uid != me;
 }
 
-namespace {
-
-// What the server says to an open for writing: no creation, no truncation, no link followed, no
-// wait on a FIFO swapped in.
-int server_error(int folder, const char *name) {
+int write_open_error(int folder, const char *name) {
     const int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -41,16 +35,16 @@ int server_error(int folder, const char *name) {
     return 0;
 }
 
-} // namespace
-
 int replace_error(int folder, const char *name, int fd, const struct stat &file,
                   const FolderIdentity &where) {
     if (const int error = access_error(folder, name, W_OK))
         return error;
+    // Only the server knows: the kernel would have said yes for it.
     if (file_identity::server_decides(where))
-        if (const int error = server_error(folder, name))
+        if (const int error = write_open_error(folder, name))
             return error;
-    if (frozen(fd) || sticky_forbids(folder, file))
+    struct stat holder;
+    if (frozen(fd) || (::fstat(folder, &holder) == 0 && sticky_forbids(holder, file.st_uid)))
         return EPERM;
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "common/file_identity.h"
 
+#include <sys/types.h>
+
 struct stat;
 
 // Whether a file may be written or replaced, asked of the system without opening it for writing where
@@ -18,9 +20,13 @@ int access_error(int folder, const char *name, int mode);
 // nothing.
 bool frozen(int fd);
 
-// Whether the sticky bit of `folder` keeps this process from replacing `file` there: only the file's
-// owner, the folder's owner or root may.
-bool sticky_forbids(int folder, const struct stat &file);
+// Whether the sticky bit of a folder (`folder` as stat gives it) keeps this process from removing or
+// replacing an entry of `owner`'s there: only the entry's owner, the folder's owner or root may.
+bool sticky_forbids(const struct stat &folder, uid_t owner);
+
+// 0 when `name` in `folder` (a handle, or AT_FDCWD) opens for writing, else the error. The open
+// creates, truncates and follows nothing, never waits on a FIFO, and is closed at once.
+int write_open_error(int folder, const char *name);
 
 // 0 when the file `name` in `folder` (open for reading as `fd`, `file` its fstat) may be replaced by
 // this process, else the error. On FUSE the kernel answers access questions itself when the daemon

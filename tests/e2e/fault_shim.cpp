@@ -73,7 +73,7 @@
 namespace {
 
 // Defined at the end, with the faults of the settings' lock.
-void vanish_before_open(const char *path, int flags);
+void vanish_before_open(int folder, const char *path, int flags);
 
 template <typename F> F real(const char *name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
@@ -335,7 +335,7 @@ template <typename Open> int open_ours(const char *path, int flags, Open open) {
 }
 
 extern "C" int open(const char *path, int flags, ...) {
-    vanish_before_open(path, flags);
+    vanish_before_open(AT_FDCWD, path, flags);
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
@@ -349,6 +349,7 @@ extern "C" int open(const char *path, int flags, ...) {
 extern "C" int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int openat(int folder, const char *path, int flags, ...) {
+    vanish_before_open(folder, path, flags);
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
@@ -557,13 +558,13 @@ bool last_name_is(const char *path, const char *setting) {
     return name && std::strcmp(last ? last + 1 : path, name) == 0;
 }
 
-void vanish_before_open(const char *path, int flags) {
+void vanish_before_open(int folder, const char *path, int flags) {
     static bool vanished = false;
     if (vanished || (flags & O_ACCMODE) == O_RDONLY || (flags & O_CREAT) ||
         !last_name_is(path, "VELMORA_VANISH"))
         return;
     vanished = true;
-    real<int (*)(const char *)>("unlink")(path);
+    real<int (*)(int, const char *, int)>("unlinkat")(folder, path, 0);
 }
 
 // Another window takes the lock the moment ours is gone, and gives it back a little later.
