@@ -1,4 +1,5 @@
 #include "fixtures/access_acl.h"
+#include "fixtures/command.h"
 #include "fixtures/effective_user.h"
 #include "fixtures/rom_image.h"
 #include "zeromission/rom_file.h"
@@ -17,18 +18,6 @@
 using rom_file::WriteResult;
 
 Q_DECLARE_METATYPE(WriteResult)
-
-namespace {
-
-// Runs a command; whether it ran and succeeded.
-bool run(const QStringList &args) {
-    QProcess process;
-    process.start(args.first(), args.mid(1));
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-} // namespace
 
 class TestRomFile : public QObject {
     Q_OBJECT
@@ -318,14 +307,14 @@ void TestRomFile::sharedMappingEdit() {
     const QString mountPoint = m_dir->filePath(QStringLiteral("tmpfs"));
     if (tmpfs) {
         if (geteuid() != 0 || !QDir().mkdir(mountPoint) ||
-            !run({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint}))
+            !fixtures::runCommand("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint}))
             QSKIP("needs root to mount a tmpfs");
         path = mountPoint + QStringLiteral("/rom.gba");
         QVERIFY(fixtures::writeFile(path, m_old));
     }
     const auto cleanUp = qScopeGuard([&] {
         if (tmpfs)
-            run({"umount", mountPoint});
+            fixtures::runCommand("umount", {mountPoint});
     });
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
@@ -444,12 +433,12 @@ void TestRomFile::cardUnmountedFromItsMountPoint() {
         QSKIP("needs root to mount");
     const QString card = m_dir->filePath(QStringLiteral("card"));
     QVERIFY(QDir().mkdir(card));
-    if (!run({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", card}))
+    if (!fixtures::runCommand("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", card}))
         QSKIP("cannot mount a tmpfs here");
     const QString rom = card + QStringLiteral("/rom.gba");
     const bool wrote = fixtures::writeFile(rom, m_old);
     FileIdentity opened = file_identity::of_path(rom);
-    QVERIFY(run({"umount", card}));
+    QVERIFY(fixtures::runCommand("umount", {card}));
     QVERIFY(wrote);
     QCOMPARE(rom_file::check_writable(rom, opened), WriteResult::Changed);
     QCOMPARE(rom_file::write_whole(rom, opened, m_new, m_old), WriteResult::Changed);

@@ -7,6 +7,7 @@
 
 #include "app/main_widget.h"
 #include "fixtures/access_acl.h"
+#include "fixtures/command.h"
 #include "fixtures/modal_catcher.h"
 #include "fixtures/record_image.h"
 #include "widgets/path_line_edit.h"
@@ -54,18 +55,6 @@ void limit_file_size(qint64 limit) {
     rlimit rl{};
     rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limit);
     setrlimit(RLIMIT_FSIZE, &rl);
-}
-
-// Runs a command; whether it ran and succeeded, with what it printed in `out`.
-bool run(const char *program, const QStringList &args, QString *out = nullptr) {
-    QProcess process;
-    process.start(QString::fromLatin1(program), args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return false;
-    if (out)
-        *out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    return true;
 }
 
 void say(const char *line) {
@@ -945,7 +934,7 @@ void TestWriteFaults::appendOnlyOrImmutable() {
     const QString trace = traces.filePath(QStringLiteral("rights"));
     QStringList environment{QStringLiteral("VELMORA_TRACE_RIGHTS=") + trace};
     if (real) {
-        if (::geteuid() != 0 || !run("chattr", {QLatin1Char('+') + flag, flagged}))
+        if (::geteuid() != 0 || !fixtures::runCommand("chattr", {QLatin1Char('+') + flag, flagged}))
             QSKIP("needs root and a file system with attribute flags (chattr)");
     } else {
         environment << QStringLiteral("VELMORA_FLAGS=%1|%2").arg(flagged, flag);
@@ -954,7 +943,7 @@ void TestWriteFaults::appendOnlyOrImmutable() {
     start(child, {QStringLiteral("hack"), rom}, environment);
     const bool finished = child.waitForFinished(60000);
     if (real)
-        QVERIFY(run("chattr", {QLatin1Char('-') + flag, flagged}));
+        QVERIFY(fixtures::runCommand("chattr", {QLatin1Char('-') + flag, flagged}));
     QVERIFY(finished);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
@@ -1051,7 +1040,7 @@ public:
     explicit Overlay(const QString &base) : m_base(base) {}
     ~Overlay() {
         if (m_mounted)
-            run("umount", {merged()});
+            fixtures::runCommand("umount", {merged()});
     }
     // Why it cannot be set up here, or empty when it is up.
     QString setUp(const QByteArray &rom) {
@@ -1064,7 +1053,7 @@ public:
             return QStringLiteral("cannot write the lower layer");
         const QString options =
             QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(m_base);
-        m_mounted = run("mount", {"-t", "overlay", "overlay", "-o", options, merged()});
+        m_mounted = fixtures::runCommand("mount", {"-t", "overlay", "overlay", "-o", options, merged()});
         return m_mounted ? QString() : QStringLiteral("cannot mount an overlay here");
     }
     QString rom() const { return merged() + QStringLiteral("/roms/rom.gba"); }
@@ -1146,7 +1135,7 @@ public:
     explicit ThinDisk(const QString &base) : m_backing(base + "/backing"), m_mount(base + "/disk") {}
     ~ThinDisk() {
         unmount();
-        run("umount", {m_backing});
+        fixtures::runCommand("umount", {m_backing});
     }
 
     // Why it cannot be set up here, or empty when it is up.
@@ -1155,10 +1144,10 @@ public:
             return QStringLiteral("needs root to mount");
         if (!QDir().mkpath(m_backing) || !QDir().mkpath(m_mount))
             return QStringLiteral("cannot make the mount points");
-        if (!run("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", m_backing}))
+        if (!fixtures::runCommand("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", m_backing}))
             return QStringLiteral("cannot mount a tmpfs");
         m_tmpfsMounted = true;
-        if (!run("truncate", {"-s", "64M", image()}) || !run("mkfs.ext4", {"-q", "-F", image()}))
+        if (!fixtures::runCommand("truncate", {"-s", "64M", image()}) || !fixtures::runCommand("mkfs.ext4", {"-q", "-F", image()}))
             return QStringLiteral("cannot make an ext4 image (mkfs.ext4)");
         return mount() ? QString() : QStringLiteral("no loop device can be attached or mounted");
     }
@@ -1167,7 +1156,7 @@ public:
     bool fill(qint64 room) {
         QStorageInfo store(m_backing);
         const qint64 fill = store.bytesAvailable() - room;
-        return fill <= 0 || run("fallocate", {"-l", QString::number(fill), m_backing + "/filler"});
+        return fill <= 0 || fixtures::runCommand("fallocate", {"-l", QString::number(fill), m_backing + "/filler"});
     }
     bool remount() {
         unmount();
@@ -1178,17 +1167,17 @@ public:
 private:
     QString image() const { return m_backing + "/disk.img"; }
     bool mount() {
-        if (!run("losetup", {"-f", "--show", image()}, &m_loop) || m_loop.isEmpty())
+        if (!fixtures::runCommand("losetup", {"-f", "--show", image()}, &m_loop) || m_loop.isEmpty())
             return false;
-        m_mounted = run("mount", {"-t", "ext4", m_loop, m_mount});
+        m_mounted = fixtures::runCommand("mount", {"-t", "ext4", m_loop, m_mount});
         return m_mounted;
     }
     void unmount() {
         if (m_mounted)
-            run("umount", {m_mount});
+            fixtures::runCommand("umount", {m_mount});
         m_mounted = false;
         if (!m_loop.isEmpty())
-            run("losetup", {"-d", m_loop});
+            fixtures::runCommand("losetup", {"-d", m_loop});
         m_loop.clear();
     }
 
